@@ -12,5 +12,6 @@ void TCalcButton::mouseReleaseEvent(QMouseEvent* event) { QFrame::mouseReleaseEv
 QWidget* TfrmCalc::AddKeypadRow(int) { return nullptr; }
 TCalcButton* TfrmCalc::AddCalcButton(QWidget*, const QString&, int, int, const QString&) { return nullptr; }
 void TfrmCalc::RebuildLastRow() {}
+void TfrmCalc::BuildKeypadRows() {}
 void TfrmCalc::CalcButtonMouseDown(TCalcButton*, Qt::MouseButton) {}
 void TfrmCalc::CalcButtonMouseUp(TCalcButton*, Qt::MouseButton) {}

@@ -207,6 +207,8 @@ public:
     TCalcButton* AddCalcButton(QWidget* row, const QString& caption, int kind, int command,
                                const QString& hint);
     void RebuildLastRow();
+    // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
+    void BuildKeypadRows();
     void CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton button);
     void CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton button);
 
