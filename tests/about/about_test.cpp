@@ -1,0 +1,181 @@
+// The About box: form geometry at two pixel densities, keyboard behaviour and
+// a fresh dialog on every showing.
+#include "About.h"
+#include "calcprobe.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Geometry {
+    const char* name;
+    QRect at120;
+    QRect at96;
+};
+
+// The form's numbers and what a 96 dpi screen turns them into.
+const Geometry kControls[] = {
+    {"Memo1", {7, 167, 448, 58}, {6, 134, 358, 46}},
+    {"GralesM", {7, 229, 447, 109}, {6, 183, 358, 87}},
+    {"AceptarBtn", {176, 344, 94, 38}, {141, 275, 75, 30}},
+    {"Image1", {8, 8, 440, 153}, {6, 6, 352, 122}},
+};
+
+QWidget* Control(TAboutF& dlg, const char* name) {
+    auto* w = dlg.findChild<QWidget*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QStringList Lines(const QTextEdit* edit) {
+    return edit->toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(AboutDialog, FormAt120DpiKeepsItsNumbers) {
+    TAboutF dlg(nullptr, 1.0);
+    EXPECT_EQ(dlg.size(), QSize(464, 394));
+    for (const Geometry& c : kControls)
+        EXPECT_EQ(Control(dlg, c.name)->geometry(), c.at120) << c.name;
+    EXPECT_EQ(dlg.Memo1->font().pixelSize(), 16);
+    EXPECT_EQ(dlg.GralesM->font().pixelSize(), 17);
+}
+
+TEST(AboutDialog, FormAt96DpiIsScaledByFourFifths) {
+    TAboutF dlg(nullptr, 96.0 / 120.0);
+    EXPECT_EQ(dlg.size(), QSize(371, 315));
+    for (const Geometry& c : kControls)
+        EXPECT_EQ(Control(dlg, c.name)->geometry(), c.at96) << c.name;
+    EXPECT_EQ(dlg.Memo1->font().pixelSize(), 13);
+    EXPECT_EQ(dlg.GralesM->font().pixelSize(), 14);
+}
+
+TEST(AboutDialog, DefaultScaleFollowsTheScreen) {
+    const double expected = QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 120.0;
+    EXPECT_DOUBLE_EQ(TAboutF::ScreenScale(nullptr), expected);
+    TAboutF dlg;
+    EXPECT_EQ(dlg.width(), qRound(464 * expected));
+}
+
+TEST(AboutDialog, TextsPictureAndSettings) {
+    TAboutF dlg(nullptr, 1.0);
+    EXPECT_EQ(dlg.windowTitle(), "Acerca de NorvaleCalculadora");
+
+    const QStringList title = Lines(dlg.Memo1);
+    ASSERT_EQ(title.size(), 2);
+    EXPECT_EQ(title[0], "Norvale");
+    EXPECT_FALSE(title[1].isEmpty());
+    EXPECT_FALSE(dlg.Memo1->isReadOnly());
+    EXPECT_TRUE(dlg.Memo1->font().bold());
+    EXPECT_EQ(dlg.Memo1->font().family(), "MS Sans Serif");
+    EXPECT_EQ(dlg.Memo1->alignment(), Qt::AlignHCenter);
+
+    const QStringList contacts = Lines(dlg.GralesM);
+    ASSERT_EQ(contacts.size(), 4);
+    EXPECT_TRUE(contacts[0].contains('@'));
+    EXPECT_TRUE(contacts[1].isEmpty());
+    EXPECT_FALSE(contacts[2].isEmpty());
+    EXPECT_FALSE(contacts[3].isEmpty());
+    EXPECT_TRUE(dlg.GralesM->isReadOnly());
+    EXPECT_EQ(dlg.GralesM->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(dlg.GralesM->palette().color(QPalette::Text), QColor(Qt::black));
+
+    EXPECT_EQ(dlg.AceptarBtn->text(), "Aceptar");
+    EXPECT_FALSE(dlg.AceptarBtn->autoDefault());
+    EXPECT_FALSE(dlg.AceptarBtn->isDefault());
+
+    const QPixmap banner = dlg.Image1->pixmap();
+    EXPECT_EQ(banner.size(), QSize(1232, 450));
+    EXPECT_TRUE(banner.hasAlphaChannel());
+    EXPECT_TRUE(dlg.Image1->hasScaledContents());
+    EXPECT_EQ(dlg.Image1->focusPolicy(), Qt::NoFocus);
+
+    dlg.grab().save(TestArtifactDir() + "/about.png");
+}
+
+TEST(AboutDialog, TabSkipsTheContactBoxAndEnterMakesANewLine) {
+    TAboutF dlg(nullptr, 1.0);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_EQ(QApplication::focusWidget(), dlg.Memo1);
+
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        const int before = dlg.Memo1->document()->blockCount();
+        QTest::keyClick(dlg.Memo1, enter);
+        EXPECT_EQ(dlg.Memo1->document()->blockCount(), before + 1);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+
+    QTest::keyClick(dlg.Memo1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.AceptarBtn);
+    QTest::keyClick(dlg.AceptarBtn, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.Memo1);
+}
+
+TEST(AboutDialog, AceptarAccepts) {
+    TAboutF dlg(nullptr, 1.0);
+    dlg.show();
+    QTest::mouseClick(dlg.AceptarBtn, Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+namespace {
+
+// Runs `inside` on the About box once it is the modal window, then closes it.
+void WhenAboutOpens(std::function<void(TAboutF&)> inside) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        auto* dlg = qobject_cast<TAboutF*>(QApplication::activeModalWidget());
+        if (dlg) {
+            inside(*dlg);
+            dlg->AceptarBtn->click();
+        } else if (++*tries < 500) {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+TEST(AboutDialog, EveryShowingIsAFreshDialog) {
+    QTemporaryDir dir;
+    TfrmCalcProbe form(nullptr, dir.filePath("calc.ini"));
+    form.show();
+
+    QList<QPointer<TAboutF>> seen;
+    QList<QStringList> titles;
+    auto inside = [&](TAboutF& dlg) {
+        seen << QPointer<TAboutF>(&dlg);
+        titles << Lines(dlg.Memo1);
+        EXPECT_EQ(dlg.parentWidget(), &form);
+        EXPECT_TRUE(dlg.isModal());
+        QTest::keyClicks(dlg.Memo1, "texto nuevo");
+    };
+
+    for (int i = 0; i < 2; ++i) {
+        WhenAboutOpens(inside);
+        form.AboutClick();
+    }
+
+    ASSERT_EQ(seen.size(), 2);
+    for (const QPointer<TAboutF>& dlg : seen)
+        EXPECT_TRUE(dlg.isNull()) << "the dialog outlived its showing";
+    EXPECT_EQ(titles[0], titles[1]);
+    EXPECT_EQ(titles[1].value(0), "Norvale");
+    EXPECT_FALSE(QFile::exists(dir.filePath("calc.ini")));
+}
