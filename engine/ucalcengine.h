@@ -2,6 +2,7 @@
 // one-operand functions, memory and the error state. Standard library only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ enum TCalcOp : std::int32_t {
 // exponents -5..14, scientific otherwise, "Error" for NaN and infinities.
 // Never writes a thousands separator and never depends on the C locale.
 std::string FormatNumber(double x, std::string_view decimalSeparator = ".");
+
+// Reads a number written with the given decimal separator: an optional sign,
+// digits with at most one separator, an optional exponent ("E" or "e", an
+// optional sign, digits), nothing else. False for any other text and for a
+// value beyond the double range. Locale independent.
+bool ParseNumber(std::string_view text, std::string_view decimalSeparator, double& value);
 
 // "+", "-", "*", "/" or empty for opNone.
 std::string OpSymbol(TCalcOp op);
@@ -70,6 +77,9 @@ public:
 
 private:
     void SetError(const std::string& message);
+    // Characters of the typed number without its sign; the separator counts
+    // as one character whatever its length in bytes.
+    std::size_t EntryLength() const;
 
     std::string FDisplay = "0";
     double FAccumulator = 0;

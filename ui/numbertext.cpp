@@ -1,12 +1,191 @@
+// Digit grouping for the display and the history, and reading numbers back
+// from pasted or recalled texts, with the user's regional separators.
 #include "ucalcform.h"
 
-// Placeholder; replaced by the real number text.
-TNumberFormat TNumberFormat::System() { return {}; }
-TNumberFormat TNumberFormat::Current() { return System(); }
-void TNumberFormat::SetOverride(std::optional<TNumberFormat>) {}
-QString GroupThousands(const QString& s) { return s; }
-QString GroupThousands(const QString& s, const TNumberFormat&) { return s; }
-QString GroupNumbersInText(const QString& line) { return line; }
-QString GroupNumbersInText(const QString& line, const TNumberFormat&) { return line; }
-bool TryParseNumber(const QString&, double&) { return false; }
-bool TryParseNumber(const QString&, double&, const TNumberFormat&) { return false; }
+#include <QLocale>
+
+namespace {
+
+std::optional<TNumberFormat>& OverrideSlot() {
+    static std::optional<TNumberFormat> format;
+    return format;
+}
+
+QString DecimalOf(const TNumberFormat& format) {
+    return format.Decimal.isEmpty() ? QStringLiteral(".") : format.Decimal;
+}
+
+// The other of "." and ",": the substitute grouping character and the
+// separator of the second parsing attempt.
+QString OtherSeparator(const QString& decimal) {
+    return decimal == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+}
+
+bool HasOwnThousands(const TNumberFormat& format, const QString& decimal) {
+    return !format.Thousands.isEmpty() && format.Thousands != decimal;
+}
+
+bool IsAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsSign(QChar c) {
+    return c == QLatin1Char('-') || c == QLatin1Char('+');
+}
+
+// True when the integer part of s is digits grouped by threes with sep
+// (at least one sep), and sep appears nowhere else: the form GroupThousands
+// writes. "1.5" is not such a text, "1.234" and "-12.345.678,5" are.
+bool IsGroupedWith(const QString& s, const QString& sep, const QString& decimal) {
+    qsizetype p = (!s.isEmpty() && IsSign(s[0])) ? 1 : 0;
+    qsizetype groups = 0;
+    while (true) {
+        qsizetype n = 0;
+        while (p < s.size() && IsAsciiDigit(s[p])) {
+            ++p;
+            ++n;
+        }
+        if (groups == 0 ? (n < 1 || n > 3) : n != 3)
+            return false;
+        ++groups;
+        if (QStringView(s).mid(p).startsWith(sep))
+            p += sep.size();
+        else
+            break;
+    }
+    if (groups < 2)
+        return false;
+    // What follows (fraction, exponent) must not hold another sep, and must
+    // not continue with digits the grouping did not account for.
+    const QStringView rest = QStringView(s).mid(p);
+    if (rest.contains(sep))
+        return false;
+    return rest.isEmpty() || rest.startsWith(decimal) || rest[0] == QLatin1Char('E') ||
+           rest[0] == QLatin1Char('e');
+}
+
+bool ParseWith(const QString& s, const QString& decimal, double& value) {
+    const QByteArray text = s.toUtf8();
+    const QByteArray sep = decimal.toUtf8();
+    return ParseNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                       std::string_view(sep.constData(), static_cast<std::size_t>(sep.size())),
+                       value);
+}
+
+} // namespace
+
+TNumberFormat TNumberFormat::System() {
+    const QLocale locale = QLocale::system();
+    TNumberFormat format;
+    format.Decimal = locale.decimalPoint();
+    format.Thousands = locale.groupSeparator();
+    return format;
+}
+
+TNumberFormat TNumberFormat::Current() {
+    const std::optional<TNumberFormat>& format = OverrideSlot();
+    return format ? *format : System();
+}
+
+void TNumberFormat::SetOverride(std::optional<TNumberFormat> format) {
+    OverrideSlot() = std::move(format);
+}
+
+QString GroupThousands(const QString& s) {
+    return GroupThousands(s, TNumberFormat::Current());
+}
+
+QString GroupThousands(const QString& s, const TNumberFormat& format) {
+    if (s.isEmpty())
+        return s;
+    const QString d = DecimalOf(format);
+    const QString t = HasOwnThousands(format, d) ? format.Thousands : OtherSeparator(d);
+
+    const qsizetype bodyStart = IsSign(s[0]) ? 1 : 0;
+    const QStringView body = QStringView(s).mid(bodyStart);
+
+    qsizetype decimalAt = -1;
+    for (qsizetype p = 0; p < body.size();) {
+        if (IsAsciiDigit(body[p])) {
+            ++p;
+        } else if (body.mid(p).startsWith(d)) {
+            if (decimalAt < 0)
+                decimalAt = p;
+            p += d.size();
+        } else {
+            return s;
+        }
+    }
+
+    const QStringView intPart = decimalAt < 0 ? body : body.left(decimalAt);
+    const QStringView fraction = decimalAt < 0 ? QStringView() : body.mid(decimalAt);
+
+    QString result = s.left(bodyStart);
+    result.reserve(s.size() + (intPart.size() / 3) * t.size());
+    // The integer part holds ASCII digits only, so counting units is safe.
+    for (qsizetype i = 0; i < intPart.size(); ++i) {
+        const qsizetype fromRight = intPart.size() - i;
+        if (i > 0 && fromRight % 3 == 0)
+            result += t;
+        result += intPart[i];
+    }
+    result += fraction;
+    return result;
+}
+
+QString GroupNumbersInText(const QString& line) {
+    return GroupNumbersInText(line, TNumberFormat::Current());
+}
+
+QString GroupNumbersInText(const QString& line, const TNumberFormat& format) {
+    const QString d = DecimalOf(format);
+    const QStringView view(line);
+    QString result;
+    result.reserve(line.size() + line.size() / 3);
+    qsizetype p = 0;
+    while (p < line.size()) {
+        if (!IsAsciiDigit(line[p]) && !view.mid(p).startsWith(d)) {
+            result += line[p];
+            ++p;
+            continue;
+        }
+        const qsizetype start = p;
+        while (p < line.size()) {
+            if (IsAsciiDigit(line[p]))
+                ++p;
+            else if (view.mid(p).startsWith(d))
+                p += d.size();
+            else
+                break;
+        }
+        result += GroupThousands(line.mid(start, p - start), format);
+    }
+    return result;
+}
+
+bool TryParseNumber(const QString& s, double& value) {
+    return TryParseNumber(s, value, TNumberFormat::Current());
+}
+
+bool TryParseNumber(const QString& s, double& value, const TNumberFormat& format) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= 0x20)
+        --end;
+    QString text = s.mid(begin, end - begin);
+
+    const QString d = DecimalOf(format);
+    const QString other = OtherSeparator(d);
+    if (HasOwnThousands(format, d)) {
+        text.remove(format.Thousands);
+    } else if (IsGroupedWith(text, other, d)) {
+        // Without a regional thousands separator the display groups with the
+        // other of "." and ","; take it out only where it really groups, so
+        // that "1.5" can still be read with it as decimal separator below.
+        text.remove(other);
+    }
+
+    return ParseWith(text, d, value) || ParseWith(text, other, value);
+}

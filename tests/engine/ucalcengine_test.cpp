@@ -1,0 +1,440 @@
+#include "ucalcengine.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string DivByZero = "Error: division entre 0";
+const std::string Invalid = "Error: funcion no valida";
+
+// Drives the engine with a line of keys separated by blanks: a run of digits
+// is typed digit by digit, "00" and "000" are the zero keys, the rest name
+// one operation each. Returns every history line the keys produced.
+std::vector<std::string> Press(TCalcEngine& e, const std::string& keys) {
+    std::vector<std::string> lines;
+    std::istringstream in(keys);
+    std::string k;
+    while (in >> k) {
+        if (k == "00" || k == "000") {
+            for (char c : k)
+                e.InputDigit(c - '0');
+        } else if (k.find_first_not_of("0123456789") == std::string::npos) {
+            for (char c : k)
+                e.InputDigit(c - '0');
+        } else if (k == ".") {
+            e.InputDecimal();
+        } else if (k == "+") {
+            e.SetOperator(opAdd);
+        } else if (k == "-") {
+            e.SetOperator(opSubtract);
+        } else if (k == "*") {
+            e.SetOperator(opMultiply);
+        } else if (k == "/") {
+            e.SetOperator(opDivide);
+        } else if (k == "=") {
+            e.Equals();
+        } else if (k == "%") {
+            e.Percent();
+        } else if (k == "sqrt") {
+            e.SquareRoot();
+        } else if (k == "sqr") {
+            e.Square();
+        } else if (k == "inv") {
+            e.Reciprocal();
+        } else if (k == "neg") {
+            e.ToggleSign();
+        } else if (k == "CE") {
+            e.ClearEntry();
+        } else if (k == "C") {
+            e.Clear();
+        } else if (k == "AC") {
+            e.ClearAll();
+        } else if (k == "BS") {
+            e.Backspace();
+        } else if (k == "MC") {
+            e.MemoryClear();
+        } else if (k == "MR") {
+            e.MemoryRecall();
+        } else if (k == "MS") {
+            e.MemoryStore();
+        } else if (k == "M+") {
+            e.MemoryAdd();
+        } else if (k == "M-") {
+            e.MemorySubtract();
+        } else {
+            ADD_FAILURE() << "unknown key " << k;
+        }
+        if (!e.HistoryLine().empty())
+            lines.push_back(e.HistoryLine());
+    }
+    return lines;
+}
+
+struct SequenceCase {
+    const char* keys;
+    std::string display;
+    std::vector<std::string> history;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << '"' << c.keys << '"';
+}
+
+class EngineSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(EngineSequence, ShowsResultAndHistory) {
+    const SequenceCase& c = GetParam();
+    TCalcEngine e;
+    const auto lines = Press(e, c.keys);
+    EXPECT_EQ(e.Display(), c.display);
+    EXPECT_EQ(lines, c.history);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Entry, EngineSequence, testing::Values(
+    SequenceCase{"", "0", {}},
+    SequenceCase{"0 0", "0", {}},
+    SequenceCase{"0 5", "5", {}},
+    SequenceCase{"00", "0", {}},
+    SequenceCase{"5 000", "5000", {}},
+    SequenceCase{"9999999999999999", "9999999999999999", {}},
+    SequenceCase{"99999999999999999", "9999999999999999", {}},
+    SequenceCase{"1 neg 234567890123456789", "-1234567890123456", {}},
+    SequenceCase{"0 . 123456789012345", "0.12345678901234", {}},
+    SequenceCase{"123456789012345 . 6", "123456789012345.", {}},
+    SequenceCase{"12345678901234 . 56", "12345678901234.5", {}},
+    SequenceCase{"1234567890123456 . 7", "1234567890123456.", {}},
+    SequenceCase{". .", "0.", {}},
+    SequenceCase{"1 . 5 . 2", "1.52", {}},
+    SequenceCase{"12 BS", "1", {}},
+    SequenceCase{"12 BS BS", "0", {}},
+    SequenceCase{"1 . BS 2", "12", {}},
+    SequenceCase{"5 neg BS", "0", {}},
+    SequenceCase{"2 + 3 = BS", "5", {"2 + 3 = 5"}},
+    SequenceCase{"neg", "0", {}},
+    SequenceCase{"5 neg", "-5", {}},
+    SequenceCase{"5 neg neg", "5", {}},
+    SequenceCase{"5 neg 3", "-53", {}},
+    SequenceCase{". neg 5", "-0.5", {}},
+    SequenceCase{". neg BS 5", "-5", {}}
+));
+
+INSTANTIATE_TEST_SUITE_P(Arithmetic, EngineSequence, testing::Values(
+    SequenceCase{"2 + 3 =", "5", {"2 + 3 = 5"}},
+    SequenceCase{"2 + 3 * 4 =", "20", {"5 * 4 = 20"}},
+    SequenceCase{"2 + * 3 =", "6", {"2 * 3 = 6"}},
+    SequenceCase{"5 + =", "10", {"5 + 5 = 10"}},
+    SequenceCase{"2 + 3 = = =", "11", {"2 + 3 = 5", "5 + 3 = 8", "8 + 3 = 11"}},
+    SequenceCase{"2 + 3 = 7 =", "8", {"2 + 3 = 5", "5 + 3 = 8"}},
+    SequenceCase{"2 + 3 = 7 + 1 =", "8", {"2 + 3 = 5", "7 + 1 = 8"}},
+    SequenceCase{"10 - 4 = =", "2", {"10 - 4 = 6", "6 - 4 = 2"}},
+    SequenceCase{"1 / 3 =", "0.333333333333333", {"1 / 3 = 0.333333333333333"}},
+    SequenceCase{"0 . 1 + 0 . 2 =", "0.3", {"0.1 + 0.2 = 0.3"}},
+    SequenceCase{"7 =", "7", {}},
+    SequenceCase{"5 neg * 2 =", "-10", {"-5 * 2 = -10"}},
+    SequenceCase{"200 + 10 %", "20", {"10 % = 20"}},
+    SequenceCase{"200 + 10 % =", "220", {"10 % = 20", "200 + 20 = 220"}},
+    SequenceCase{"200 - 10 % =", "180", {"10 % = 20", "200 - 20 = 180"}},
+    SequenceCase{"200 * 10 %", "0.1", {"10 % = 0.1"}},
+    SequenceCase{"200 / 10 %", "0.1", {"10 % = 0.1"}},
+    SequenceCase{"50 %", "0.5", {"50 % = 0.5"}},
+    SequenceCase{"9 sqrt", "3", {"raiz(9) = 3"}},
+    SequenceCase{"0 sqrt", "0", {"raiz(0) = 0"}},
+    SequenceCase{"5 + 9 sqrt =", "8", {"raiz(9) = 3", "5 + 3 = 8"}},
+    SequenceCase{"12 sqr", "144", {"sqr(12) = 144"}},
+    SequenceCase{"4 inv", "0.25", {"1/(4) = 0.25"}},
+    SequenceCase{"2 + 3 = sqr", "25", {"2 + 3 = 5", "sqr(5) = 25"}}
+));
+
+// Squares of 1E8 overflow; the overflowed value is shown as "Error" without an
+// error state and reads as 0 afterwards.
+INSTANTIATE_TEST_SUITE_P(Overflow, EngineSequence, testing::Values(
+    SequenceCase{"100000000 sqr sqr sqr sqr sqr sqr", "Error",
+                 {"sqr(100000000) = 1E16", "sqr(1E16) = 1E32", "sqr(1E32) = 1E64",
+                  "sqr(1E64) = 1E128", "sqr(1E128) = 1E256", "sqr(1E256) = Error"}},
+    SequenceCase{"100000000 sqr sqr sqr sqr sqr sqr + 2 =", "2",
+                 {"sqr(100000000) = 1E16", "sqr(1E16) = 1E32", "sqr(1E32) = 1E64",
+                  "sqr(1E64) = 1E128", "sqr(1E128) = 1E256", "sqr(1E256) = Error",
+                  "0 + 2 = 2"}},
+    SequenceCase{"100000000 sqr sqr sqr sqr sqr neg sqr", "Error",
+                 {"sqr(100000000) = 1E16", "sqr(1E16) = 1E32", "sqr(1E32) = 1E64",
+                  "sqr(1E64) = 1E128", "sqr(1E128) = 1E256", "sqr(-1E256) = Error"}},
+    SequenceCase{"100000000 sqr sqr sqr sqr sqr neg sqr neg", "Error",
+                 {"sqr(100000000) = 1E16", "sqr(1E16) = 1E32", "sqr(1E32) = 1E64",
+                  "sqr(1E64) = 1E128", "sqr(1E128) = 1E256", "sqr(-1E256) = Error"}}
+));
+
+INSTANTIATE_TEST_SUITE_P(Errors, EngineSequence, testing::Values(
+    SequenceCase{"5 / 0 =", DivByZero, {}},
+    SequenceCase{"5 / 0 + 3", "3", {}},
+    SequenceCase{"5 / 0 +", DivByZero, {}},
+    SequenceCase{"5 / 0 . neg 0 *", DivByZero, {}},
+    SequenceCase{"0 inv", DivByZero, {}},
+    SequenceCase{"4 neg sqrt", Invalid, {}},
+    SequenceCase{"5 / 0 = 7", "7", {}},
+    SequenceCase{"5 / 0 = .", "0.", {}},
+    SequenceCase{"5 / 0 = = % sqrt sqr inv neg", DivByZero, {}},
+    SequenceCase{"5 / 0 = CE", "0", {}},
+    SequenceCase{"5 / 0 = BS", "0", {}},
+    SequenceCase{"5 / 0 = + 3 =", "3", {"0 + 3 = 3"}},
+    SequenceCase{"2 + 3 = 5 / 0 = =", DivByZero, {"2 + 3 = 5"}},
+    SequenceCase{"8 / 2 = 5 / 0 = CE =", "0", {"8 / 2 = 4"}}
+));
+
+INSTANTIATE_TEST_SUITE_P(Memory, EngineSequence, testing::Values(
+    SequenceCase{"12 MS 3", "123", {}},
+    SequenceCase{"7 MS C MR", "7", {}},
+    SequenceCase{"7 MS AC MR", "0", {}},
+    SequenceCase{"MR", "0", {}},
+    SequenceCase{"5 M+ C 3 M+ C MR", "8", {}},
+    SequenceCase{"10 M- C MR", "-10", {}},
+    SequenceCase{"7 MS 5 / 0 = MR", "7", {}},
+    SequenceCase{"2 + MR 3 =", "5", {"2 + 3 = 5"}},
+    SequenceCase{"4 MS + MR =", "8", {"4 + 4 = 8"}}
+));
+// clang-format on
+
+TEST(Engine, StartsEmpty) {
+    TCalcEngine e;
+    EXPECT_EQ(e.Display(), "0");
+    EXPECT_EQ(e.ExpressionText(), "");
+    EXPECT_FALSE(e.MemorySet());
+    EXPECT_FALSE(e.Error());
+    EXPECT_EQ(e.HistoryLine(), "");
+    EXPECT_EQ(e.EntryValue(), 0);
+}
+
+TEST(Engine, ChainedOperatorShowsIntermediateResultWithoutHistory) {
+    TCalcEngine e;
+    EXPECT_TRUE(Press(e, "2 + 3 *").empty());
+    EXPECT_EQ(e.Display(), "5");
+    EXPECT_EQ(e.ExpressionText(), "5 *");
+    EXPECT_EQ(e.PendingOp(), opMultiply);
+    EXPECT_EQ(e.RepeatOp(), opNone);
+}
+
+TEST(Engine, OperatorClearsRepeatAndEqualsMovesPendingIntoRepeat) {
+    TCalcEngine e;
+    Press(e, "2 + 3 =");
+    EXPECT_EQ(e.PendingOp(), opNone);
+    EXPECT_EQ(e.RepeatOp(), opAdd);
+    EXPECT_EQ(e.RepeatOperand(), 3);
+    Press(e, "*");
+    EXPECT_EQ(e.PendingOp(), opMultiply);
+    EXPECT_EQ(e.RepeatOp(), opNone);
+}
+
+TEST(Engine, DivisionByZeroKeepsAccumulatorAndMemoryDropsPendingOperator) {
+    TCalcEngine e;
+    Press(e, "3 MS C 6 + 4 / 0 =");
+    EXPECT_TRUE(e.Error());
+    EXPECT_EQ(e.Display(), DivByZero);
+    EXPECT_EQ(e.Accumulator(), 10);
+    EXPECT_EQ(e.PendingOp(), opNone);
+    EXPECT_EQ(e.Memory(), 3);
+    EXPECT_EQ(e.EntryValue(), 0);
+    EXPECT_EQ(e.ExpressionText(), "");
+
+    // The chained operator stops before storing its operator.
+    TCalcEngine chained;
+    Press(chained, "6 / 0 *");
+    EXPECT_TRUE(chained.Error());
+    EXPECT_EQ(chained.Accumulator(), 6);
+    EXPECT_EQ(chained.PendingOp(), opNone);
+}
+
+TEST(Engine, RepeatedDivisionByTinyOperandOverflowsWithoutErrorState) {
+    TCalcEngine e;
+    e.SetValue(1e200);
+    Press(e, "/");
+    e.SetValue(1e-100);
+    Press(e, "=");
+    EXPECT_EQ(e.Display(), "1E300");
+    Press(e, "=");
+    EXPECT_EQ(e.Display(), "Error");
+    EXPECT_FALSE(e.Error());
+    EXPECT_EQ(e.HistoryLine(), "1E300 / 1E-100 = Error");
+}
+
+TEST(Engine, MemoryInErrorStateUsesZeroAndKeepsTheError) {
+    TCalcEngine e;
+    Press(e, "9 MS 1 / 0 =");
+    Press(e, "M+");
+    EXPECT_EQ(e.Memory(), 9);
+    EXPECT_TRUE(e.Error());
+    Press(e, "MS");
+    EXPECT_EQ(e.Memory(), 0);
+    EXPECT_TRUE(e.MemorySet());
+    EXPECT_TRUE(e.Error());
+    Press(e, "MR");
+    EXPECT_EQ(e.Display(), "0");
+    EXPECT_TRUE(e.Error());
+    Press(e, "MC");
+    EXPECT_FALSE(e.MemorySet());
+    EXPECT_TRUE(e.Error());
+}
+
+TEST(Engine, ClearEntryKeepsCalculationClearKeepsMemory) {
+    TCalcEngine e;
+    Press(e, "4 MS C 2 + 3 = CE");
+    EXPECT_EQ(e.Display(), "0");
+    EXPECT_EQ(e.Accumulator(), 5);
+    EXPECT_EQ(e.RepeatOp(), opAdd);
+    Press(e, "C");
+    EXPECT_EQ(e.Accumulator(), 0);
+    EXPECT_EQ(e.RepeatOp(), opNone);
+    EXPECT_TRUE(e.MemorySet());
+    Press(e, "AC");
+    EXPECT_FALSE(e.MemorySet());
+    EXPECT_EQ(e.Memory(), 0);
+}
+
+TEST(Engine, SetValueActsAsFreshOperand) {
+    TCalcEngine e;
+    Press(e, "5 +");
+    e.SetValue(3);
+    EXPECT_TRUE(e.HasEntry());
+    EXPECT_FALSE(e.Typing());
+    Press(e, "=");
+    EXPECT_EQ(e.Display(), "8");
+    EXPECT_EQ(e.HistoryLine(), "5 + 3 = 8");
+
+    // A digit after a loaded value starts a new number.
+    e.SetValue(12.5);
+    Press(e, "7");
+    EXPECT_EQ(e.Display(), "7");
+}
+
+TEST(Engine, SetValueLeavesErrorState) {
+    TCalcEngine e;
+    Press(e, "1 / 0 =");
+    e.SetValue(-2.5);
+    EXPECT_FALSE(e.Error());
+    EXPECT_EQ(e.Display(), "-2.5");
+    Press(e, "* 2 =");
+    EXPECT_EQ(e.Display(), "-5");
+}
+
+TEST(Engine, HistoryLineIsEmptiedByEveryOperation) {
+    TCalcEngine e;
+    Press(e, "2 + 3 =");
+    ASSERT_FALSE(e.HistoryLine().empty());
+    e.MemoryStore();
+    EXPECT_EQ(e.HistoryLine(), "");
+    Press(e, "9 sqrt");
+    e.SetValue(1);
+    EXPECT_EQ(e.HistoryLine(), "");
+}
+
+TEST(Engine, EntryValueReadsEveryDisplayForm) {
+    struct Case {
+        const char* keys;
+        double value;
+    };
+    for (const Case& c :
+         {Case{"12 .", 12}, Case{"5 neg", -5}, Case{". neg", 0}, Case{"1 . 25", 1.25},
+          Case{"1 / 0 =", 0}, Case{"100000000 sqr sqr sqr sqr sqr sqr", 0}}) {
+        TCalcEngine e;
+        Press(e, c.keys);
+        EXPECT_EQ(e.EntryValue(), c.value) << c.keys;
+    }
+    // Down to the smallest subnormal and up to the largest double, whose
+    // 15-digit text lies just beyond the double range.
+    const double maxValue = std::numeric_limits<double>::max();
+    for (double v :
+         {1.5e20, -2.25e-7, std::numeric_limits<double>::denorm_min(), maxValue, -maxValue}) {
+        TCalcEngine e;
+        e.SetValue(v);
+        EXPECT_EQ(e.EntryValue(), v) << e.Display();
+    }
+}
+
+// U+066B ARABIC DECIMAL SEPARATOR: two bytes in UTF-8, one character.
+TEST(Engine, MultiByteDecimalSeparator) {
+    const std::string sep = "\xD9\xAB";
+    TCalcEngine e(sep);
+    EXPECT_EQ(e.DecimalSeparator(), sep);
+
+    Press(e, "0 . 123456789012345");
+    EXPECT_EQ(e.Display(), "0" + sep + "12345678901234");
+    EXPECT_DOUBLE_EQ(e.EntryValue(), 0.12345678901234);
+
+    Press(e, "C 1 . BS");
+    EXPECT_EQ(e.Display(), "1");
+    Press(e, ". . 5");
+    EXPECT_EQ(e.Display(), "1" + sep + "5");
+    Press(e, "neg");
+    EXPECT_EQ(e.EntryValue(), -1.5);
+
+    Press(e, "C 1 / 3 =");
+    EXPECT_EQ(e.HistoryLine(), "1 / 3 = 0" + sep + "333333333333333");
+
+    e.SetValue(-1.5e-20);
+    EXPECT_EQ(e.Display(), "-1" + sep + "5E-20");
+    EXPECT_EQ(e.EntryValue(), -1.5e-20);
+    Press(e, "sqr");
+    EXPECT_EQ(e.HistoryLine(), "sqr(-1" + sep + "5E-20) = 2" + sep + "25E-40");
+
+    // A point typed into the display of another separator does not read.
+    TCalcEngine comma(",");
+    Press(comma, "2 . 5 * 2 =");
+    EXPECT_EQ(comma.Display(), "5");
+}
+
+TEST(Engine, OpSymbolAndApplyOp) {
+    EXPECT_EQ(OpSymbol(opNone), "");
+    EXPECT_EQ(OpSymbol(opAdd), "+");
+    EXPECT_EQ(OpSymbol(opSubtract), "-");
+    EXPECT_EQ(OpSymbol(opMultiply), "*");
+    EXPECT_EQ(OpSymbol(opDivide), "/");
+
+    bool ok = false;
+    EXPECT_EQ(ApplyOp(6, 3, opDivide, ok), 2);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ApplyOp(6, -0.0, opDivide, ok), 6);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ApplyOp(6, 3, opNone, ok), 6);
+    EXPECT_TRUE(ok);
+}
+
+TEST(ParseNumber, AcceptsOnlyPlainNumbers) {
+    struct Case {
+        const char* text;
+        const char* sep;
+        bool ok;
+        double value;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"12", ".", true, 12},         {"-12.5", ".", true, -12.5},
+        {"+3", ".", true, 3},          {"12.", ".", true, 12},
+        {".5", ".", true, 0.5},        {"1.5E3", ".", true, 1500},
+        {"1,5e-3", ",", true, 0.0015}, {"2E+2", ".", true, 200},
+        {"1,5", ".", false, 0},        {"1.5", ",", false, 0},
+        {"1.2.3", ".", false, 0},      {"", ".", false, 0},
+        {"-", ".", false, 0},          {".", ".", false, 0},
+        {"1E", ".", false, 0},         {"E5", ".", false, 0},
+        {"12abc", ".", false, 0},      {"Error", ".", false, 0},
+        {"inf", ".", false, 0},        {"nan", ".", false, 0},
+        {"0x10", ".", false, 0},       {" 1", ".", false, 0},
+        {"1e400", ".", false, 0},      {"--1", ".", false, 0},
+        {"1e-400", ".", false, 0},     {"1.8E308", ".", false, 0},
+        {"-1.79769313486232E308", ".", true, -std::numeric_limits<double>::max()},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        double v = -99;
+        EXPECT_EQ(ParseNumber(c.text, c.sep, v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+        else
+            EXPECT_EQ(v, -99) << c.text;
+    }
+}
+
+} // namespace
