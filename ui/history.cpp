@@ -1,16 +1,205 @@
-#include "ucalcform.h"
+// The history panel: one line per completed operation, recall, save, print
+// and the list's font size.
 #include "historymodel.h"
+#include "ucalcform.h"
 
-// Placeholder; replaced by the real history panel.
-QString WriteHistoryFile(const QString&, const QStringList&) { return QStringLiteral("not built"); }
-QString PrintHistoryLines(QPrinter&, const QStringList&) { return QStringLiteral("not built"); }
-void TfrmCalc::AddHistory(const QString& line) { FHistoryModel->Append(line); }
-void TfrmCalc::HistoryListDoubleClick() {}
-void TfrmCalc::ClearHistoryClick() { FHistoryModel->Clear(); }
-void TfrmCalc::SaveHistoryClick() {}
-void TfrmCalc::PrintHistoryClick() {}
-void TfrmCalc::SyncHistoryFont() {}
-void TfrmCalc::FontBiggerClick() {}
-void TfrmCalc::FontSmallerClick() {}
-void TfrmCalc::FontSizeClick(QAction*) {}
-QStringList TfrmCalc::HistoryLines() const { return FHistoryModel->Lines(); }
+#include <QAction>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString EmptyHistoryText = QStringLiteral("El historial esta vacio.");
+
+} // namespace
+
+QString WriteHistoryFile(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    // Written beside the target and swapped in at once: an interrupted save
+    // never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString PrintHistoryLines(QPrinter& printer, const QStringList& lines) {
+    printer.setDocName(QStringLiteral("Historial calculadora"));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("la impresora no acepto el documento");
+
+    QString error;
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(11);
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int lineHeight = metrics.size(Qt::TextSingleLine, QStringLiteral("Wg")).height() + 6;
+    const int pageHeight = printer.height();
+    const int x = 120;
+    // Positions are the top of each text line; QPainter draws on the baseline.
+    auto drawLine = [&](int top, const QString& text) {
+        painter.drawText(x, top + metrics.ascent(), text);
+    };
+
+    font.setBold(true);
+    painter.setFont(font);
+    drawLine(120, QStringLiteral("Historial de operaciones"));
+    font.setBold(false);
+    painter.setFont(font);
+
+    int y = 120 + 2 * lineHeight;
+    bool pageFull = false;
+    for (const QString& line : lines) {
+        // The next page is started only when a line is waiting for it, so a
+        // list that fills its last page exactly leaves no blank sheet.
+        if (pageFull) {
+            if (!printer.newPage()) {
+                error = QStringLiteral("no se pudo empezar una pagina nueva");
+                break;
+            }
+            y = 120;
+            pageFull = false;
+        }
+        drawLine(y, line);
+        y += lineHeight;
+        pageFull = y > pageHeight - 120;
+    }
+
+    if (!painter.end() && error.isEmpty())
+        error = QStringLiteral("no se pudo terminar el documento");
+    if (error.isEmpty() && printer.printerState() == QPrinter::Error)
+        error = QStringLiteral("la impresora informo de un error");
+    return error;
+}
+
+void TfrmCalc::AddHistory(const QString& line) {
+    FHistoryModel->Append(line);
+    if (!FHistoryList)
+        return;
+    const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
+    FHistoryList->setCurrentIndex(last);
+    FHistoryList->scrollTo(last, QAbstractItemView::PositionAtBottom);
+}
+
+void TfrmCalc::HistoryListDoubleClick() {
+    if (!FHistoryList || !FHistoryList->selectionModel())
+        return;
+    const QModelIndexList selected = FHistoryList->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    QString text = selected.first().data(Qt::DisplayRole).toString();
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq >= 0)
+        text = text.mid(eq + 1);
+    double value = 0;
+    if (!TryParseNumber(text, value))
+        return;
+    FEngine->SetValue(value);
+    UpdateDisplay();
+}
+
+void TfrmCalc::ClearHistoryClick() {
+    FHistoryModel->Clear();
+}
+
+void TfrmCalc::SaveHistoryClick() {
+    if (FHistoryModel->rowCount() == 0) {
+        QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
+        return;
+    }
+    QString path;
+    {
+        QFileDialog dialog(this, QStringLiteral("Guardar historial"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const QStringList filters = {QStringLiteral("Archivos de texto (*.txt)"),
+                                     QStringLiteral("Todos los archivos (*)")};
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.first());
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.selectFile(QStringLiteral("historial.txt"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        path = dialog.selectedFiles().first();
+    }
+    const QString error = WriteHistoryFile(path, HistoryLines());
+    if (!error.isEmpty())
+        QMessageBox::critical(this, windowTitle(), error, QMessageBox::Ok);
+}
+
+void TfrmCalc::PrintHistoryClick() {
+    if (FHistoryModel->rowCount() == 0) {
+        QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    const QString error = PrintHistoryLines(printer, HistoryLines());
+    if (!error.isEmpty())
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("No se pudo imprimir: ") + error,
+                              QMessageBox::Ok);
+}
+
+void TfrmCalc::SyncHistoryFont() {
+    if (FHistoryList) {
+        QFont font = FHistoryList->font();
+        font.setPointSize(FHistFontSize);
+        FHistoryList->setFont(font);
+    }
+    if (!FMenuHistFont)
+        return;
+    for (QAction* item : FMenuHistFont->actions())
+        if (item->isCheckable())
+            item->setChecked(item->data().toInt() == FHistFontSize);
+}
+
+void TfrmCalc::FontBiggerClick() {
+    if (FHistFontSize < 48)
+        ++FHistFontSize;
+    SyncHistoryFont();
+    SaveSettings();
+}
+
+void TfrmCalc::FontSmallerClick() {
+    if (FHistFontSize > 6)
+        --FHistFontSize;
+    SyncHistoryFont();
+    SaveSettings();
+}
+
+void TfrmCalc::FontSizeClick(QAction* sender) {
+    if (sender)
+        FHistFontSize = std::clamp(sender->data().toInt(), 6, 48);
+    SyncHistoryFont();
+    SaveSettings();
+}
+
+QStringList TfrmCalc::HistoryLines() const {
+    return FHistoryModel->Lines();
+}

@@ -1,12 +1,133 @@
+// The settings file beside the executable: options and window placement.
+#include "inidocument.h"
 #include "ucalcform.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
-// Placeholder; replaced by the real settings file.
-QRect PlaceOnDesktop(const QRect& saved, const QSize&, const QRect&) { return saved; }
-void TfrmCalc::LoadSettings() {}
-void TfrmCalc::SaveSettings() {}
-void TfrmCalc::RestorePlacement() {}
-QRect TfrmCalc::VirtualDesktop() const { return {}; }
-void TfrmCalc::FormClose() {}
-void TfrmCalc::closeEvent(QCloseEvent* event) { FormClose(); QMainWindow::closeEvent(event); }
+#include <algorithm>
+
+namespace {
+
+const QString SecOptions = QStringLiteral("Opciones");
+const QString SecHistory = QStringLiteral("Historial");
+const QString SecWindow = QStringLiteral("Ventana");
+
+} // namespace
+
+QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop) {
+    int l = saved.x();
+    int t = saved.y();
+    int w = std::max(saved.width(), minimum.width());
+    int h = std::max(saved.height(), minimum.height());
+    // Without a known desktop there is nothing to pull the window back onto.
+    if (desktop.isEmpty())
+        return QRect(l, t, w, h);
+    const int dl = desktop.x();
+    const int dt = desktop.y();
+    const int dw = desktop.width();
+    const int dh = desktop.height();
+    w = std::min(w, dw);
+    h = std::min(h, dh);
+    l = std::max(l, dl);
+    t = std::max(t, dt);
+    // Less than 100 px of the window would show: centre it instead.
+    if (l > dl + dw - 100)
+        l = dl + (dw - w) / 2;
+    if (t > dt + dh - 100)
+        t = dt + (dh - h) / 2;
+    return QRect(l, t, w, h);
+}
+
+QRect TfrmCalc::VirtualDesktop() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
+void TfrmCalc::LoadSettings() {
+    if (!QFileInfo::exists(FIniPath))
+        return;
+    TIniDocument ini;
+    if (!ini.Load(FIniPath))
+        return;
+
+    FShow00 = ini.ReadBool(SecOptions, QStringLiteral("Boton00"), FShow00);
+    FShow000 = ini.ReadBool(SecOptions, QStringLiteral("Boton000"), FShow000);
+    FShowHistory = ini.ReadBool(SecOptions, QStringLiteral("Historial"), FShowHistory);
+    const qint32 theme = ini.ReadInteger(SecOptions, QStringLiteral("Tema"), FThemeIndex);
+    if (theme >= 0 && theme <= 5)
+        FThemeIndex = theme;
+
+    FWinWidth = ini.ReadInteger(SecWindow, QStringLiteral("Width"), 0);
+    FWinHeight = ini.ReadInteger(SecWindow, QStringLiteral("Height"), 0);
+    FWinLeft = ini.ReadInteger(SecWindow, QStringLiteral("Left"), 0);
+    FWinTop = ini.ReadInteger(SecWindow, QStringLiteral("Top"), 0);
+    FWinMaximized = ini.ReadBool(SecWindow, QStringLiteral("Maximizada"), false);
+    FHasPlacement = FWinWidth >= 1 && FWinHeight >= 1;
+
+    FHistFontSize =
+        std::clamp(ini.ReadInteger(SecHistory, QStringLiteral("TamLetra"), FHistFontSize), 6, 48);
+    FHistWidth =
+        std::clamp(ini.ReadInteger(SecHistory, QStringLiteral("Ancho"), FHistWidth), 140, 800);
+}
+
+void TfrmCalc::SaveSettings() {
+    const bool normal =
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    if (FReady && normal) {
+        const QRect r = geometry();
+        FWinLeft = r.x();
+        FWinTop = r.y();
+        FWinWidth = r.width();
+        FWinHeight = r.height();
+        FHasPlacement = true;
+    }
+    // A hidden panel keeps the width it had when it was last shown.
+    if (FReady && FHistoryPanel && FHistoryPanel->width() >= 100)
+        FHistWidth = FHistoryPanel->width();
+
+    TIniDocument ini;
+    // An existing file that cannot be read is left alone rather than replaced
+    // by one that has lost the user's other sections.
+    if (!ini.Load(FIniPath))
+        return;
+    ini.WriteBool(SecOptions, QStringLiteral("Boton00"), FShow00);
+    ini.WriteBool(SecOptions, QStringLiteral("Boton000"), FShow000);
+    ini.WriteBool(SecOptions, QStringLiteral("Historial"), FShowHistory);
+    ini.WriteInteger(SecOptions, QStringLiteral("Tema"), FThemeIndex);
+    ini.WriteInteger(SecHistory, QStringLiteral("TamLetra"), FHistFontSize);
+    ini.WriteInteger(SecHistory, QStringLiteral("Ancho"), FHistWidth);
+    if (FHasPlacement) {
+        ini.WriteInteger(SecWindow, QStringLiteral("Left"), FWinLeft);
+        ini.WriteInteger(SecWindow, QStringLiteral("Top"), FWinTop);
+        ini.WriteInteger(SecWindow, QStringLiteral("Width"), FWinWidth);
+        ini.WriteInteger(SecWindow, QStringLiteral("Height"), FWinHeight);
+        // A window minimized from the maximized state carries both flags.
+        const Qt::WindowStates state = windowState();
+        ini.WriteBool(SecWindow, QStringLiteral("Maximizada"),
+                      state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized));
+    }
+    // Failures are dropped: the options stay in force and the next save retries.
+    ini.Save(FIniPath);
+}
+
+void TfrmCalc::RestorePlacement() {
+    if (!FHasPlacement)
+        return;
+    const QRect saved(FWinLeft, FWinTop, FWinWidth, FWinHeight);
+    setGeometry(PlaceOnDesktop(saved, minimumSize(), VirtualDesktop()));
+    if (FWinMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmCalc::FormClose() {
+    if (!FPickMode)
+        SaveSettings();
+}
+
+void TfrmCalc::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,169 @@
+#include "inidocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TIniDocument Parsed(const QByteArray& bytes) {
+    TIniDocument ini;
+    ini.Parse(bytes);
+    return ini;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(IniDocument, NewDocumentGetsSectionsInWriteOrderWithCrLfAndNoBom) {
+    TIniDocument ini;
+    ini.WriteBool("Opciones", "Boton00", false);
+    ini.WriteInteger("Opciones", "Tema", 3);
+    ini.WriteInteger("Historial", "TamLetra", -12);
+    ini.WriteBool("Opciones", "Historial", true);
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[Opciones]\r\nBoton00=0\r\nTema=3\r\nHistorial=1\r\n"
+                                        "\r\n"
+                                        "[Historial]\r\nTamLetra=-12\r\n"));
+}
+
+TEST(IniDocument, HandEditedFileKeepsItsFormAndUnknownLines) {
+    // LF-only lines, odd case, stray blank lines, a comment, an unknown
+    // section and a byte that is not UTF-8.
+    const QByteArray file = "; made by hand\n"
+                            "[OPCIONES]\n"
+                            "tema = 2\n"
+                            "Extra=a=b\n"
+                            "\n"
+                            "\n"
+                            "[Otros]\n"
+                            "Clave=5\n"
+                            "Nombre=Jos\xe9\n"
+                            "Zeta=9\n"
+                            "[ventana]\n"
+                            "LEFT=1\n";
+    TIniDocument ini = Parsed(file);
+    ini.WriteInteger("Opciones", "Tema", 4);
+    ini.WriteBool("Opciones", "Boton00", true);
+    ini.WriteInteger("Ventana", "Left", -7);
+    ini.WriteInteger("Historial", "Ancho", 230);
+    EXPECT_EQ(ini.ToBytes(), QByteArray("; made by hand\r\n"
+                                        "\r\n"
+                                        "[OPCIONES]\r\n"
+                                        "tema=4\r\n"
+                                        "Extra=a=b\r\n"
+                                        "Boton00=1\r\n"
+                                        "\r\n"
+                                        "[Otros]\r\n"
+                                        "Clave=5\r\n"
+                                        "Nombre=Jos\xe9\r\n"
+                                        "Zeta=9\r\n"
+                                        "\r\n"
+                                        "[ventana]\r\n"
+                                        "LEFT=-7\r\n"
+                                        "\r\n"
+                                        "[Historial]\r\n"
+                                        "Ancho=230\r\n"));
+}
+
+TEST(IniDocument, ByteOrderMarkIsReadPastAndKept) {
+    TIniDocument ini = Parsed("\xEF\xBB\xBF[Opciones]\r\nTema=5\r\n");
+    EXPECT_EQ(ini.ReadInteger("opciones", "TEMA", 0), 5);
+    EXPECT_EQ(ini.ToBytes(), QByteArray("\xEF\xBB\xBF[Opciones]\r\nTema=5\r\n"));
+}
+
+TEST(IniDocument, ValueForms) {
+    const TIniDocument ini = Parsed("[S]\n"
+                                    "One=1\nTrue=true\nYes=yes\nZero=0\nEmpty=\nTen=10\n"
+                                    "Neg=-1\nPadded=  42  \nLetters=abc\nMixed=12abc\nMinus=-\n"
+                                    "Plus=+3\nHuge=99999999999\nMin=-2147483648\nFloat=1.5\n");
+    struct BoolCase {
+        const char* key;
+        bool def;
+        bool expected;
+    };
+    for (const BoolCase& c : {BoolCase{"One", false, true}, BoolCase{"True", true, false},
+                              BoolCase{"Yes", true, false}, BoolCase{"Zero", true, false},
+                              BoolCase{"Ten", false, true}, BoolCase{"Empty", true, true},
+                              BoolCase{"Empty", false, false}, BoolCase{"Missing", true, true}})
+        EXPECT_EQ(ini.ReadBool("S", c.key, c.def), c.expected) << c.key << " def " << c.def;
+
+    struct IntCase {
+        const char* key;
+        qint32 expected;
+    };
+    for (const IntCase& c :
+         {IntCase{"Ten", 10}, IntCase{"Neg", -1}, IntCase{"Padded", 42}, IntCase{"Min", INT32_MIN},
+          IntCase{"Letters", 77}, IntCase{"Mixed", 77}, IntCase{"Minus", 77}, IntCase{"Plus", 77},
+          IntCase{"Huge", 77}, IntCase{"Float", 77}, IntCase{"Empty", 77}, IntCase{"Missing", 77}})
+        EXPECT_EQ(ini.ReadInteger("S", c.key, 77), c.expected) << c.key;
+    EXPECT_EQ(ini.ReadInteger("Nowhere", "Ten", 77), 77);
+}
+
+TEST(IniDocument, SaveReplacesTheFileAndFailureLeavesItAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("calc.ini");
+    TIniDocument ini;
+    ini.WriteInteger("Opciones", "Tema", 1);
+    ASSERT_TRUE(ini.Save(path));
+    EXPECT_EQ(ReadAll(path), QByteArray("[Opciones]\r\nTema=1\r\n"));
+
+    TIniDocument loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.ReadInteger("Opciones", "Tema", 0), 1);
+    EXPECT_TRUE(TIniDocument().Load(dir.filePath("missing.ini")));
+
+    // A folder in place of the file: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    EXPECT_FALSE(TIniDocument().Load(dir.filePath("folder.ini")));
+    EXPECT_FALSE(ini.Save(dir.filePath("folder.ini")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
+}
+
+TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("calc.ini");
+    // Two large documents so that a kill is likely to land inside a write.
+    QByteArray textA = "[A]\r\n";
+    QByteArray textB = "[B]\r\n";
+    for (int i = 0; i < 50000; ++i) {
+        textA += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+        textB += "Key" + QByteArray::number(i) + "=" + QByteArray::number(-i) + "\r\n";
+    }
+    const TIniDocument a = Parsed(textA);
+    const TIniDocument b = Parsed(textB);
+    const QByteArray bytesA = a.ToBytes();
+    const QByteArray bytesB = b.ToBytes();
+    ASSERT_TRUE(a.Save(path));
+
+    for (int round = 0; round < 5; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                a.Save(path);
+                b.Save(path);
+            }
+        }
+        usleep(30000 + round * 17000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = ReadAll(path);
+        EXPECT_TRUE(now == bytesA || now == bytesB)
+            << "round " << round << ": " << now.size() << " bytes";
+    }
+}

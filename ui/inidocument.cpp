@@ -1,0 +1,183 @@
+#include "inidocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+bool IsComment(const QByteArray& trimmed) {
+    return trimmed.startsWith(';') || trimmed.startsWith('#');
+}
+
+// The name between "[" and "]", or nothing when the line opens no section.
+std::optional<QString> SectionName(const QByteArray& trimmed) {
+    if (!trimmed.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = trimmed.indexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return QString::fromUtf8(trimmed.mid(1, close - 1)).trimmed();
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TIniDocument::TLine TIniDocument::MakeLine(const QByteArray& text) {
+    TLine line{text, {}};
+    const QByteArray trimmed = text.trimmed();
+    const qsizetype eq = trimmed.indexOf('=');
+    if (eq > 0 && !IsComment(trimmed))
+        line.Key = QString::fromUtf8(trimmed.left(eq)).trimmed();
+    return line;
+}
+
+void TIniDocument::Parse(const QByteArray& bytes) {
+    FPreamble.clear();
+    FSections.clear();
+    FHasBom = bytes.startsWith(Bom);
+    const QByteArray body = FHasBom ? bytes.mid(Bom.size()) : bytes;
+    for (QByteArray text : body.split('\n')) {
+        if (text.endsWith('\r'))
+            text.chop(1);
+        const QByteArray trimmed = text.trimmed();
+        // Blank lines are not kept: the writer puts one between sections.
+        if (trimmed.isEmpty())
+            continue;
+        if (const auto name = SectionName(trimmed)) {
+            FSections.append(TSection{text, *name, {}});
+            continue;
+        }
+        (FSections.isEmpty() ? FPreamble : FSections.last().Lines).append(MakeLine(text));
+    }
+}
+
+bool TIniDocument::Load(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        Parse({});
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    Parse(bytes);
+    return true;
+}
+
+QByteArray TIniDocument::ToBytes() const {
+    static const QByteArray Eol("\r\n");
+    QByteArray out;
+    if (FHasBom)
+        out += Bom;
+    bool first = true;
+    auto separate = [&] {
+        if (!first)
+            out += Eol;
+        first = false;
+    };
+    if (!FPreamble.isEmpty()) {
+        separate();
+        for (const TLine& line : FPreamble)
+            out += line.Text + Eol;
+    }
+    for (const TSection& section : FSections) {
+        separate();
+        out += section.Header + Eol;
+        for (const TLine& line : section.Lines)
+            out += line.Text + Eol;
+    }
+    return out;
+}
+
+bool TIniDocument::Save(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = ToBytes();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int TIniDocument::FindSection(const QString& name) const {
+    for (int i = 0; i < FSections.size(); ++i)
+        if (SameName(FSections[i].Name, name))
+            return i;
+    return -1;
+}
+
+int TIniDocument::FindKey(const TSection& section, const QString& key) {
+    for (int i = 0; i < section.Lines.size(); ++i)
+        if (!section.Lines[i].Key.isEmpty() && SameName(section.Lines[i].Key, key))
+            return i;
+    return -1;
+}
+
+std::optional<QString> TIniDocument::ReadString(const QString& section, const QString& key) const {
+    const int s = FindSection(section);
+    if (s < 0)
+        return std::nullopt;
+    const int k = FindKey(FSections[s], key);
+    if (k < 0)
+        return std::nullopt;
+    const QByteArray& text = FSections[s].Lines[k].Text;
+    return QString::fromUtf8(text.mid(text.indexOf('=') + 1)).trimmed();
+}
+
+bool TIniDocument::ReadBool(const QString& section, const QString& key, bool def) const {
+    const auto value = ReadString(section, key);
+    if (!value || value->isEmpty())
+        return def;
+    return value->startsWith(QLatin1Char('1'));
+}
+
+qint32 TIniDocument::ReadInteger(const QString& section, const QString& key, qint32 def) const {
+    const auto value = ReadString(section, key);
+    if (!value || value->isEmpty())
+        return def;
+    const QString& v = *value;
+    const int start = v.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (start == v.size())
+        return def;
+    for (int i = start; i < v.size(); ++i)
+        if (v[i] < QLatin1Char('0') || v[i] > QLatin1Char('9'))
+            return def;
+    bool ok = false;
+    const int n = v.toInt(&ok, 10);
+    return ok ? n : def;
+}
+
+void TIniDocument::WriteString(const QString& section, const QString& key, const QString& value) {
+    int s = FindSection(section);
+    if (s < 0) {
+        FSections.append(TSection{'[' + section.toUtf8() + ']', section, {}});
+        s = int(FSections.size()) - 1;
+    }
+    TSection& sec = FSections[s];
+    const int k = FindKey(sec, key);
+    if (k < 0) {
+        sec.Lines.append(MakeLine(key.toUtf8() + '=' + value.toUtf8()));
+        return;
+    }
+    // The key keeps the spelling the file gave it.
+    TLine& line = sec.Lines[k];
+    const QByteArray name = line.Text.left(line.Text.indexOf('=')).trimmed();
+    line.Text = name + '=' + value.toUtf8();
+}
+
+void TIniDocument::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniDocument::WriteInteger(const QString& section, const QString& key, qint32 value) {
+    WriteString(section, key, QString::number(value));
+}
