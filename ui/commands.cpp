@@ -1,14 +1,221 @@
+// The road from keys and clicks to the engine, the display refresh, and the
+// clipboard commands.
 #include "ucalcform.h"
 
-// Placeholder; replaced by the real command road.
-void TfrmCalc::ExecuteCommand(int) { AfterCommand(); }
-void TfrmCalc::AfterCommand() { UpdateDisplay(); }
-void TfrmCalc::UpdateDisplay() {}
-void TfrmCalc::KeypadButtonClick(TCalcButton* sender) { ExecuteCommand(sender->FCommand); }
-bool TfrmCalc::FormKeyDown(int, Qt::KeyboardModifiers) { return false; }
-bool TfrmCalc::FormKeyPress(const QString&, Qt::KeyboardModifiers) { return false; }
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Held modifier keys; the keypad flag only says where a key sits.
+constexpr Qt::KeyboardModifiers HeldModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+QString FromEngine(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+void TfrmCalc::ExecuteCommand(int code) {
+    TCalcEngine& e = *FEngine;
+    if (code >= cmdDigit0 && code <= cmdDigit9) {
+        e.InputDigit(code);
+    } else {
+        switch (code) {
+        case cmdDecimal:
+            e.InputDecimal();
+            break;
+        case cmdAdd:
+            e.SetOperator(opAdd);
+            break;
+        case cmdSubtract:
+            e.SetOperator(opSubtract);
+            break;
+        case cmdMultiply:
+            e.SetOperator(opMultiply);
+            break;
+        case cmdDivide:
+            e.SetOperator(opDivide);
+            break;
+        case cmdEquals:
+            e.Equals();
+            break;
+        case cmdSign:
+            e.ToggleSign();
+            break;
+        case cmdPercent:
+            e.Percent();
+            break;
+        case cmdSqrt:
+            e.SquareRoot();
+            break;
+        case cmdSquare:
+            e.Square();
+            break;
+        case cmdReciprocal:
+            e.Reciprocal();
+            break;
+        case cmdClearEntry:
+            e.ClearEntry();
+            break;
+        case cmdClear:
+            e.Clear();
+            break;
+        case cmdClearAll:
+            e.ClearAll();
+            break;
+        case cmdBackspace:
+            e.Backspace();
+            break;
+        case cmdDoubleZero:
+            e.InputDigit(0);
+            e.InputDigit(0);
+            break;
+        case cmdTripleZero:
+            e.InputDigit(0);
+            e.InputDigit(0);
+            e.InputDigit(0);
+            break;
+        case cmdMemClear:
+            e.MemoryClear();
+            break;
+        case cmdMemRecall:
+            e.MemoryRecall();
+            break;
+        case cmdMemStore:
+            e.MemoryStore();
+            break;
+        case cmdMemAdd:
+            e.MemoryAdd();
+            break;
+        case cmdMemSubtract:
+            e.MemorySubtract();
+            break;
+        default:
+            break;
+        }
+    }
+    AfterCommand();
+}
+
+void TfrmCalc::AfterCommand() {
+    UpdateDisplay();
+    if (FShowHistory && !FEngine->HistoryLine().empty())
+        AddHistory(GroupNumbersInText(FromEngine(FEngine->HistoryLine())));
+}
+
+void TfrmCalc::UpdateDisplay() {
+    FDisplayEdit->setText(GroupThousands(FromEngine(FEngine->Display())));
+
+    QString expr = FromEngine(FEngine->ExpressionText());
+    const qsizetype space = expr.indexOf(QLatin1Char(' '));
+    if (space >= 0)
+        expr = GroupThousands(expr.left(space)) + expr.mid(space);
+    FExprLabel->setText(expr);
+
+    FMemoryLabel->setText(FEngine->MemorySet() ? QStringLiteral("M") : QString());
+}
+
+void TfrmCalc::KeypadButtonClick(TCalcButton* sender) {
+    ExecuteCommand(sender->FCommand);
+}
+
+bool TfrmCalc::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (shift & HeldModifiers)
+        return false;
+    int code;
+    switch (key) {
+    case Qt::Key_Backspace:
+        code = cmdBackspace;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        code = cmdEquals;
+        break;
+    case Qt::Key_Escape:
+        code = cmdClear;
+        break;
+    case Qt::Key_Delete:
+        code = cmdClearEntry;
+        break;
+    default:
+        return false;
+    }
+    ExecuteCommand(code);
+    return true;
+}
+
+bool TfrmCalc::FormKeyPress(const QString& text, Qt::KeyboardModifiers shift) {
+    // Ctrl or Alt with a key gives no character (Ctrl+Alt together is AltGr).
+    const bool ctrl = shift & Qt::ControlModifier;
+    const bool alt = shift & Qt::AltModifier;
+    if (ctrl != alt || (shift & Qt::MetaModifier))
+        return false;
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    int code;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        code = c.unicode() - '0';
+    } else {
+        switch (c.unicode()) {
+        case '.':
+        case ',':
+            code = cmdDecimal;
+            break;
+        case '+':
+            code = cmdAdd;
+            break;
+        case '-':
+            code = cmdSubtract;
+            break;
+        case '*':
+            code = cmdMultiply;
+            break;
+        case '/':
+            code = cmdDivide;
+            break;
+        case '%':
+            code = cmdPercent;
+            break;
+        case '=':
+            code = cmdEquals;
+            break;
+        default:
+            return false;
+        }
+    }
+    ExecuteCommand(code);
+    return true;
+}
+
 bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this || QApplication::activeModalWidget() != nullptr)
+        return QMainWindow::eventFilter(watched, event);
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (FormKeyDown(key->key(), key->modifiers()))
+        return true;
+    if (FormKeyPress(key->text(), key->modifiers()))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
-void TfrmCalc::CopyClick() {}
-void TfrmCalc::PasteClick() {}
+
+void TfrmCalc::CopyClick() {
+    QGuiApplication::clipboard()->setText(FromEngine(FEngine->Display()));
+}
+
+void TfrmCalc::PasteClick() {
+    double value = 0;
+    if (!TryParseNumber(QGuiApplication::clipboard()->text(), value))
+        return;
+    FEngine->SetValue(value);
+    UpdateDisplay();
+}

@@ -190,6 +190,8 @@ public:
     void SetInitialValue(double value);
     void ReturnResult();
     void ReturnResultClick();
+    // The result file named on the command line (kept also outside pick mode).
+    void SetOutFile(const QString& path);
 
     // Commands.
     void ExecuteCommand(int code);

@@ -1,25 +1,260 @@
-#include "ucalcform.h"
+// The main window: construction order, component tree and bounds tracking.
 #include "historymodel.h"
+#include "ucalcform.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QStyle>
 
-// Placeholder; replaced by the real window construction.
+namespace {
+
+// The settings file lies beside the executable: same name, ".ini" extension.
+QString DefaultIniPath() {
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".ini"));
+}
+
+// A container that paints its own background and has no frame.
+QWidget* NewPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QBoxLayout* NewBox(QBoxLayout::Direction direction, QWidget* owner, int spacing = 0) {
+    auto* box = new QBoxLayout(direction, owner);
+    box->setSpacing(spacing);
+    box->setContentsMargins(0, 0, 0, 0);
+    return box;
+}
+
+void SetBold(QWidget* widget) {
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+}
+
+} // namespace
+
 TfrmCalc::TfrmCalc(QWidget* owner, const QString& iniPath) : QMainWindow(owner) {
-    FEngine = std::make_unique<TCalcEngine>();
-    FIniPath = iniPath;
-    FHistoryModel = new THistoryModel(this);
+    FEngine = std::make_unique<TCalcEngine>(TNumberFormat::Current().Decimal.toStdString());
+    FIniPath = iniPath.isEmpty() ? DefaultIniPath() : iniPath;
+
+    FShowHistory = true;
+    FPickMode = false;
+    FThemeIndex = 0;
+    FShow00 = false;
+    FShow000 = false;
+    FHistFontSize = 10;
+    FHistWidth = 230;
+
+    LoadSettings();
+    FTheme = GetTheme(FThemeIndex);
+    BuildUI();
+    ApplyTheme();
+    SyncHistoryFont();
+    UpdateDisplay();
+    RestorePlacement();
+
+    if (!FHasPlacement) {
+        const QRect bounds = geometry();
+        FWinLeft = bounds.left();
+        FWinTop = bounds.top();
+        FWinWidth = bounds.width();
+        FWinHeight = bounds.height();
+        FHasPlacement = true;
+    }
     FReady = true;
 }
-TfrmCalc::~TfrmCalc() = default;
-void TfrmCalc::BuildUI() {}
+
+TfrmCalc::~TfrmCalc() {
+    qApp->removeEventFilter(this);
+    FEngine.reset();
+}
+
+void TfrmCalc::BuildUI() {
+    // 1. The window itself, centred until RestorePlacement says otherwise.
+    setWindowTitle(QStringLiteral("Calculadora"));
+    setMinimumSize(440, 380);
+    QRect area(0, 0, 660, 480);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(660, 480), area));
+
+    // 2. Key preview: every key of this window passes FormKeyDown/FormKeyPress first.
+    qApp->installEventFilter(this);
+
+    // 3.
+    BuildMenus();
+
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FSplitter->setHandleWidth(5);
+    FSplitter->setOpaqueResize(true);
+    FSplitter->setChildrenCollapsible(false);
+    setCentralWidget(FSplitter);
+
+    // 11. Created before the history panel so that it sits at the left.
+    FMainPanel = NewPanel(FSplitter);
+    FMainPanel->setMinimumWidth(300);
+    auto* mainBox = NewBox(QBoxLayout::TopToBottom, FMainPanel);
+
+    // 4.-9. The history panel: title strip, list, button strip.
+    FHistoryPanel = NewPanel(FSplitter);
+    FHistoryPanel->setMinimumWidth(140);
+    auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
+    FSplitter->addWidget(FMainPanel);
+    FSplitter->addWidget(FHistoryPanel);
+
+    FHistoryTitlePanel = NewPanel(FHistoryPanel);
+    FHistoryTitlePanel->setFixedHeight(28);
+    auto* titleBox = NewBox(QBoxLayout::LeftToRight, FHistoryTitlePanel);
+    FHistoryTitle = new QLabel(QStringLiteral("Historial"), FHistoryTitlePanel);
+    FHistoryTitle->setAlignment(Qt::AlignCenter);
+    SetBold(FHistoryTitle);
+    titleBox->addWidget(FHistoryTitle);
+
+    FHistoryButtonsPanel = NewPanel(FHistoryPanel);
+    FHistoryButtonsPanel->setFixedHeight(36);
+    auto* buttonsBox = NewBox(QBoxLayout::LeftToRight, FHistoryButtonsPanel, 3);
+    buttonsBox->setContentsMargins(3, 4, 3, 4);
+    buttonsBox->setAlignment(Qt::AlignTop);
+    AddHistoryButton(FHistoryButtonsPanel, QStringLiteral("Limpiar"), &TfrmCalc::ClearHistoryClick);
+    AddHistoryButton(FHistoryButtonsPanel, QStringLiteral("Guardar"), &TfrmCalc::SaveHistoryClick);
+    AddHistoryButton(FHistoryButtonsPanel, QStringLiteral("Imprimir"),
+                     &TfrmCalc::PrintHistoryClick);
+
+    FHistoryModel = new THistoryModel(this);
+    FHistoryList = new QListView(FHistoryPanel);
+    FHistoryList->setModel(FHistoryModel);
+    FHistoryList->setUniformItemSizes(true);
+    FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
+    connect(FHistoryList, &QListView::doubleClicked, this,
+            [this](const QModelIndex&) { HistoryListDoubleClick(); });
+
+    historyBox->addWidget(FHistoryTitlePanel);
+    historyBox->addWidget(FHistoryList, 1);
+    historyBox->addWidget(FHistoryButtonsPanel);
+
+    // 10. The handle between the panels.
+    FSplitter->setStretchFactor(0, 1);
+    FSplitter->setStretchFactor(1, 0);
+    FSplitter->handle(1)->setToolTip(
+        QStringLiteral("Arrastre para cambiar el ancho del historial"));
+    FSplitter->setSizes({qMax(300, 660 - 5 - FHistWidth), FHistWidth});
+
+    // 12.-16. Display: memory indicator and pending expression above the number.
+    FDisplayPanel = NewPanel(FMainPanel);
+    FDisplayPanel->setFixedHeight(100);
+    auto* displayBox = NewBox(QBoxLayout::TopToBottom, FDisplayPanel);
+
+    FInfoPanel = NewPanel(FDisplayPanel);
+    FInfoPanel->setFixedHeight(22);
+    auto* infoBox = NewBox(QBoxLayout::LeftToRight, FInfoPanel);
+    FMemoryLabel = new QLabel(FInfoPanel);
+    FMemoryLabel->setFixedWidth(40);
+    FMemoryLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetBold(FMemoryLabel);
+    FExprLabel = new QLabel(FInfoPanel);
+    FExprLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FExprLabel->setMinimumWidth(0);
+    FExprLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    infoBox->addSpacing(10);
+    infoBox->addWidget(FMemoryLabel);
+    infoBox->addWidget(FExprLabel, 1);
+    infoBox->addSpacing(12);
+
+    FDisplayEdit = new QLineEdit(FDisplayPanel);
+    FDisplayEdit->setReadOnly(true);
+    FDisplayEdit->setFrame(false);
+    FDisplayEdit->setFocusPolicy(Qt::NoFocus);
+    FDisplayEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FDisplayEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    FDisplayEdit->setAccessibleName(QStringLiteral("Resultado"));
+    QFont displayFont = FDisplayEdit->font();
+    displayFont.setPointSize(30);
+    displayFont.setBold(false);
+    FDisplayEdit->setFont(displayFont);
+    FDisplayEdit->setText(QStringLiteral("0"));
+
+    displayBox->addWidget(FInfoPanel);
+    displayBox->addWidget(FDisplayEdit, 1);
+
+    // 17.-18. The pick-mode accept strip.
+    FAcceptPanel = NewPanel(FMainPanel);
+    FAcceptPanel->setFixedHeight(46);
+    auto* acceptBox = NewBox(QBoxLayout::TopToBottom, FAcceptPanel);
+    acceptBox->setContentsMargins(5, 5, 5, 5);
+    FAcceptButton = new TCalcButton(FAcceptPanel);
+    FAcceptButton->FKind = bkEquals;
+    FAcceptButton->FCommand = -1;
+    FAcceptButton->SetCaption(QStringLiteral("Aceptar y devolver resultado"));
+    SetBold(FAcceptButton);
+    FAcceptButton->setCursor(Qt::PointingHandCursor);
+    FAcceptButton->setFocusPolicy(Qt::NoFocus);
+    FAcceptButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connect(FAcceptButton, &TCalcButton::clicked, this, &TfrmCalc::ReturnResultClick);
+    connect(FAcceptButton, &TCalcButton::mouseDown, this,
+            [this](Qt::MouseButton button) { CalcButtonMouseDown(FAcceptButton, button); });
+    connect(FAcceptButton, &TCalcButton::mouseUp, this,
+            [this](Qt::MouseButton button) { CalcButtonMouseUp(FAcceptButton, button); });
+    acceptBox->addWidget(FAcceptButton);
+    FAcceptPanel->hide();
+
+    // 19.-20. The keypad: one row per line, rows stretched evenly.
+    FKeypadPanel = NewPanel(FMainPanel);
+    auto* keypadBox = NewBox(QBoxLayout::TopToBottom, FKeypadPanel, 5);
+    keypadBox->setContentsMargins(5, 5, 5, 5);
+
+    mainBox->addWidget(FDisplayPanel);
+    mainBox->addWidget(FKeypadPanel, 1);
+    mainBox->addWidget(FAcceptPanel);
+
+    BuildKeypadRows();
+
+    // 21. Hiding the panel hides its splitter handle with it.
+    FHistoryPanel->setVisible(FShowHistory);
+}
+
 QPushButton* TfrmCalc::AddHistoryButton(QWidget* parent, const QString& caption,
                                         void (TfrmCalc::*handler)()) {
     auto* button = new QPushButton(caption, parent);
+    // Equal widths whatever the caption; the button keeps its own height.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, handler);
+    if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()))
+        box->addWidget(button, 1);
     return button;
 }
-void TfrmCalc::FormChangeBounds() {}
-void TfrmCalc::moveEvent(QMoveEvent* event) { QMainWindow::moveEvent(event); }
-void TfrmCalc::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+
+void TfrmCalc::FormChangeBounds() {
+    if (!FReady)
+        return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QRect bounds = geometry();
+    FWinLeft = bounds.left();
+    FWinTop = bounds.top();
+    FWinWidth = bounds.width();
+    FWinHeight = bounds.height();
+    FHasPlacement = true;
+}
+
+void TfrmCalc::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FormChangeBounds();
+}
+
+void TfrmCalc::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormChangeBounds();
+}
