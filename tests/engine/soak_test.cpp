@@ -1,0 +1,299 @@
+// Long random command sequences through the engine, checking its invariants
+// after every command. CALC_SOAK_COMMANDS sets the total, shared among three
+// decimal separators (`bash scripts/setup.sh soak` runs ten million);
+// CALC_SOAK_SEED the seed.
+#include "ucalcengine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+enum TSoakCmd {
+    scDigit,
+    scDecimal,
+    scOperator,
+    scEquals,
+    scSign,
+    scPercent,
+    scSqrt,
+    scSquare,
+    scReciprocal,
+    scClearEntry,
+    scClear,
+    scClearAll,
+    scBackspace,
+    scMemClear,
+    scMemRecall,
+    scMemStore,
+    scMemAdd,
+    scMemSubtract,
+    scSetValue,
+    scCount
+};
+const char* const SoakCmdNames[] = {
+    "digit",  "decimal",    "operator", "equals", "sign",     "percent",   "sqrt",
+    "square", "reciprocal", "CE",       "C",      "CT",       "backspace", "MC",
+    "MR",     "MS",         "M+",       "M-",     "SetValue",
+};
+// Weights: mostly typing and operators, as at a till, with everything else mixed in.
+const std::array<int, scCount> Weights = {40, 4, 12, 8, 2, 2, 1, 2, 1, 1,
+                                          2,  1, 3,  1, 1, 1, 1, 1, 2};
+
+long EnvLong(const char* name, long def) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : def;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+bool StartsWith(const std::string& s, const std::string& head) {
+    return s.rfind(head, 0) == 0;
+}
+
+// "-"? digits (separator digits*)? : what typing may leave on the display.
+bool IsTypedNumber(const std::string& s, const std::string& sep, std::size_t& digits) {
+    std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+    bool seenSep = false;
+    digits = 0;
+    while (i < s.size()) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            ++digits;
+            ++i;
+        } else if (!seenSep && s.compare(i, sep.size(), sep) == 0) {
+            seenSep = true;
+            i += sep.size();
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+// A random double as paste, history recall or the start value can produce.
+double RandomValue(std::mt19937_64& rng) {
+    switch (rng() % 5) {
+    case 0:
+        return double(std::int64_t(rng() % 2000001) - 1000000);
+    case 1:
+        return double(std::int64_t(rng() % 200001) - 100000) / 100.0;
+    case 2:
+        return std::ldexp(double(rng() % 1000000) / 1e6, int(rng() % 2100) - 1050);
+    case 3:
+        return rng() % 2 ? 1.7976931348623157e308 : 4.9406564584124654e-324;
+    default: {
+        std::uint64_t bits = rng();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        return std::isfinite(x) ? x : 0.0;
+    }
+    }
+}
+
+class Soak {
+public:
+    Soak(std::string sep, std::uint64_t seed) : FSep(sep), FEngine(sep), FRng(seed) {
+        std::discrete_distribution<int> d(Weights.begin(), Weights.end());
+        FPick = d;
+    }
+
+    // Runs n commands; returns an empty string or the first broken invariant
+    // with the commands that led to it.
+    std::string Run(long n) {
+        for (long i = 0; i < n; ++i) {
+            const std::string cmd = Step();
+            FRecent.push_back(cmd);
+            if (FRecent.size() > 40)
+                FRecent.pop_front();
+            const std::string broken = Check();
+            if (!broken.empty()) {
+                std::ostringstream out;
+                out << "after command " << i << " (separator \"" << FSep << "\"): " << broken
+                    << "\n  display \"" << FEngine.Display() << "\" history \""
+                    << FEngine.HistoryLine() << "\"\n  last commands:";
+                for (const auto& c : FRecent)
+                    out << ' ' << c;
+                return out.str();
+            }
+        }
+        return {};
+    }
+
+private:
+    std::string Step() {
+        FLast = TSoakCmd(FPick(FRng));
+        std::string name = SoakCmdNames[FLast];
+        switch (FLast) {
+        case scDigit: {
+            int d = int(FRng() % 10);
+            FEngine.InputDigit(d);
+            return name + std::to_string(d);
+        }
+        case scDecimal:
+            FEngine.InputDecimal();
+            break;
+        case scOperator: {
+            auto op = TCalcOp(1 + FRng() % 4);
+            FEngine.SetOperator(op);
+            return OpSymbol(op);
+        }
+        case scEquals:
+            FEngine.Equals();
+            return "=";
+        case scSign:
+            FEngine.ToggleSign();
+            break;
+        case scPercent:
+            FEngine.Percent();
+            return "%";
+        case scSqrt:
+            FEngine.SquareRoot();
+            break;
+        case scSquare:
+            FEngine.Square();
+            break;
+        case scReciprocal:
+            FEngine.Reciprocal();
+            break;
+        case scClearEntry:
+            FEngine.ClearEntry();
+            break;
+        case scClear:
+            FEngine.Clear();
+            break;
+        case scClearAll:
+            FEngine.ClearAll();
+            break;
+        case scBackspace:
+            FEngine.Backspace();
+            break;
+        case scMemClear:
+            FEngine.MemoryClear();
+            break;
+        case scMemRecall:
+            FEngine.MemoryRecall();
+            break;
+        case scMemStore:
+            FEngine.MemoryStore();
+            break;
+        case scMemAdd:
+            FEngine.MemoryAdd();
+            break;
+        case scMemSubtract:
+            FEngine.MemorySubtract();
+            break;
+        case scSetValue: {
+            double v = RandomValue(FRng);
+            FEngine.SetValue(v);
+            std::ostringstream s;
+            s.precision(17);
+            s << "SetValue(" << v << ")";
+            return s.str();
+        }
+        case scCount:
+            break;
+        }
+        return name;
+    }
+
+    std::string Check() const {
+        const TCalcEngine& e = FEngine;
+        const std::string& d = e.Display();
+        if (e.PendingOp() != opNone && e.RepeatOp() != opNone)
+            return "pending and repeat operator both set";
+        if (d.empty())
+            return "empty display";
+        if (e.Typing()) {
+            std::size_t digits = 0;
+            if (!IsTypedNumber(d, FSep, digits))
+                return "typed display is not a number being typed";
+            if (!e.HasEntry())
+                return "typing without an entry";
+            if (e.Error())
+                return "typing in the error state";
+            const std::size_t unsignedLen = d.size() - (d[0] == '-' ? 1 : 0);
+            const bool hasSep = d.find(FSep) != std::string::npos;
+            if (digits > 16 || unsignedLen > 16 + (hasSep ? FSep.size() : 0))
+                return "typed number longer than 16 characters";
+        }
+        if (e.Error() && e.PendingOp() != opNone)
+            return "operator pending in the error state";
+        if (!e.MemorySet() && e.Memory() != 0)
+            return "memory holds a value without its flag";
+        if (std::isnan(e.EntryValue()))
+            return "entry value is not a number";
+
+        const std::string expr = e.ExpressionText();
+        if (e.PendingOp() == opNone
+                ? !expr.empty()
+                : expr != FormatNumber(e.Accumulator(), FSep) + " " + OpSymbol(e.PendingOp()))
+            return "expression text does not match the pending operation";
+
+        // A value the engine has just formatted reads back as itself.
+        const bool formatted = FLast == scPercent || FLast == scSqrt || FLast == scSquare ||
+                               FLast == scReciprocal || (FLast == scMemRecall && e.MemorySet()) ||
+                               FLast == scSetValue ||
+                               (FLast == scEquals && !e.HistoryLine().empty());
+        if (formatted && !e.Error() && d.find("Error") == std::string::npos) {
+            const double x = e.EntryValue();
+            if (std::fabs(x) < 1.7976931348623e308 && FormatNumber(x, FSep) != d)
+                return "shown value does not read back: " + FormatNumber(x, FSep);
+        }
+
+        const std::string& h = e.HistoryLine();
+        const bool completes = FLast == scEquals || FLast == scPercent || FLast == scSqrt ||
+                               FLast == scSquare || FLast == scReciprocal;
+        if (!h.empty()) {
+            if (!completes)
+                return "history line from an operation that completes none";
+            if (e.Error() || e.Typing())
+                return "history line with an error or an entry being typed";
+            if (!EndsWith(h, " = " + d))
+                return "history line does not end with the shown result";
+            const bool formOk = FLast == scEquals
+                                    ? e.RepeatOp() != opNone && e.PendingOp() == opNone
+                                : FLast == scPercent ? h.find(" % = ") != std::string::npos
+                                : FLast == scSqrt    ? StartsWith(h, "raiz(")
+                                : FLast == scSquare  ? StartsWith(h, "sqr(")
+                                                     : StartsWith(h, "1/(");
+            if (!formOk)
+                return "history line of the wrong form";
+        } else if (completes && !e.Error()) {
+            // Square, percent and the others complete whenever no error stops them.
+            if (FLast != scEquals && !FWasError)
+                return "completed operation without a history line";
+        }
+        FWasError = e.Error();
+        return {};
+    }
+
+    std::string FSep;
+    TCalcEngine FEngine;
+    std::mt19937_64 FRng;
+    std::discrete_distribution<int> FPick;
+    TSoakCmd FLast = scClear;
+    mutable bool FWasError = false;
+    std::deque<std::string> FRecent;
+};
+
+TEST(EngineSoak, RandomCommandsKeepTheInvariants) {
+    const long n = EnvLong("CALC_SOAK_COMMANDS", 900000) / 3;
+    const auto seed = std::uint64_t(EnvLong("CALC_SOAK_SEED", 20240601));
+    for (const std::string sep : {".", ",", "\u066B"}) {
+        Soak soak(sep, seed);
+        const std::string broken = soak.Run(n);
+        EXPECT_TRUE(broken.empty()) << broken << "\n  seed " << seed;
+    }
+}
+
+} // namespace
