@@ -1,19 +1,155 @@
+// The main menu bar and the handlers that belong to the menu alone.
+#include "About.h"
 #include "ucalcform.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSplitter>
 
-// Placeholder; replaced by the real menus.
-void TfrmCalc::BuildMenus() {}
+namespace {
+
+QMenu* AddSubmenu(QMenuBar* owner, QWidget* parent, const QString& caption) {
+    auto* menu = new QMenu(caption, owner);
+    if (auto* bar = qobject_cast<QMenuBar*>(parent))
+        bar->addMenu(menu);
+    else
+        qobject_cast<QMenu*>(parent)->addMenu(menu);
+    return menu;
+}
+
+QActionGroup* RadioGroup(QObject* owner) {
+    auto* group = new QActionGroup(owner);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    return group;
+}
+
+QKeySequence Ctrl(Qt::Key key, Qt::KeyboardModifiers extra = Qt::NoModifier) {
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | extra, key));
+}
+
+} // namespace
+
 QAction* TfrmCalc::AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
                                const QKeySequence& shortcut) {
-    QAction* item = parent->addAction(caption);
+    auto* item = new QAction(caption, FMainMenu);
     item->setShortcut(shortcut);
-    connect(item, &QAction::triggered, this, handler);
+    if (handler)
+        connect(item, &QAction::triggered, this, handler);
+    parent->addAction(item);
     return item;
 }
-void TfrmCalc::ExitClick() { close(); }
-void TfrmCalc::ShowHistoryClick() {}
-void TfrmCalc::Show00Click() {}
-void TfrmCalc::Show000Click() {}
-void TfrmCalc::AboutClick() {}
+
+void TfrmCalc::BuildMenus() {
+    FMainMenu = new QMenuBar(this);
+    setMenuBar(FMainMenu);
+
+    QMenu* file = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("&Archivo"));
+    AddMenuItem(file, QStringLiteral("&Guardar historial..."), &TfrmCalc::SaveHistoryClick,
+                Ctrl(Qt::Key_S));
+    AddMenuItem(file, QStringLiteral("&Imprimir historial..."), &TfrmCalc::PrintHistoryClick,
+                Ctrl(Qt::Key_P));
+    file->addSeparator();
+    FMenuReturnResult = AddMenuItem(file, QStringLiteral("&Devolver resultado"),
+                                    &TfrmCalc::ReturnResultClick, Ctrl(Qt::Key_Return));
+    // The keypad Enter arrives as Key_Enter with the keypad modifier.
+    FMenuReturnResult->setShortcuts(
+        {Ctrl(Qt::Key_Return), Ctrl(Qt::Key_Enter, Qt::KeypadModifier)});
+    FMenuReturnResult->setEnabled(false);
+    file->addSeparator();
+    AddMenuItem(file, QStringLiteral("&Salir"), &TfrmCalc::ExitClick, Ctrl(Qt::Key_Q));
+
+    QMenu* edit = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("&Edicion"));
+    AddMenuItem(edit, QStringLiteral("&Copiar"), &TfrmCalc::CopyClick, Ctrl(Qt::Key_C));
+    AddMenuItem(edit, QStringLiteral("&Pegar"), &TfrmCalc::PasteClick, Ctrl(Qt::Key_V));
+
+    QMenu* view = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("&Ver"));
+    FMenuShowHistory = AddMenuItem(view, QStringLiteral("Mostrar &historial"),
+                                   &TfrmCalc::ShowHistoryClick, Ctrl(Qt::Key_H));
+    FMenuShowHistory->setCheckable(true);
+    FMenuShowHistory->setChecked(FShowHistory);
+    AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
+
+    FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
+    AddMenuItem(FMenuHistFont, QStringLiteral("&Aumentar"), &TfrmCalc::FontBiggerClick,
+                Ctrl(Qt::Key_Plus, Qt::KeypadModifier));
+    AddMenuItem(FMenuHistFont, QStringLiteral("&Disminuir"), &TfrmCalc::FontSmallerClick,
+                Ctrl(Qt::Key_Minus, Qt::KeypadModifier));
+    FMenuHistFont->addSeparator();
+    // Unticked here: SyncHistoryFont ticks the size in force.
+    QActionGroup* sizes = RadioGroup(FMainMenu);
+    for (int size : HistFontSizes) {
+        QAction* item =
+            AddMenuItem(FMenuHistFont, QString::number(size) + QStringLiteral(" pt"), nullptr, {});
+        item->setCheckable(true);
+        item->setData(size);
+        sizes->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { FontSizeClick(item); });
+    }
+
+    view->addSeparator();
+    FMenuShow00 =
+        AddMenuItem(view, QStringLiteral("Mostrar boton &00"), &TfrmCalc::Show00Click, {});
+    FMenuShow00->setCheckable(true);
+    FMenuShow00->setChecked(FShow00);
+    FMenuShow000 =
+        AddMenuItem(view, QStringLiteral("Mostrar boton 0&00"), &TfrmCalc::Show000Click, {});
+    FMenuShow000->setCheckable(true);
+    FMenuShow000->setChecked(FShow000);
+    view->addSeparator();
+
+    QMenu* looks = AddSubmenu(FMainMenu, view, QStringLiteral("&Apariencia"));
+    QActionGroup* themes = RadioGroup(FMainMenu);
+    for (int index = 0; index < int(FMenuThemes.size()); ++index) {
+        QAction* item = AddMenuItem(looks, ThemeName(index), nullptr, {});
+        item->setCheckable(true);
+        item->setData(index);
+        item->setChecked(index == FThemeIndex);
+        themes->addAction(item);
+        connect(item, &QAction::triggered, this, [this, item] { ThemeItemClick(item); });
+        FMenuThemes[index] = item;
+    }
+
+    QMenu* help = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("A&yuda"));
+    AddMenuItem(help, QStringLiteral("&Acerca de..."), &TfrmCalc::AboutClick, {});
+}
+
+void TfrmCalc::ExitClick() {
+    close();
+}
+
+void TfrmCalc::ShowHistoryClick() {
+    FShowHistory = !FShowHistory;
+    if (FMenuShowHistory)
+        FMenuShowHistory->setChecked(FShowHistory);
+    // The splitter hides its handle with the panel and gives the panel its
+    // former width back when it returns.
+    if (FHistoryPanel)
+        FHistoryPanel->setVisible(FShowHistory);
+    SaveSettings();
+}
+
+void TfrmCalc::Show00Click() {
+    FShow00 = !FShow00;
+    if (FMenuShow00)
+        FMenuShow00->setChecked(FShow00);
+    RebuildLastRow();
+    SaveSettings();
+}
+
+void TfrmCalc::Show000Click() {
+    FShow000 = !FShow000;
+    if (FMenuShow000)
+        FMenuShow000->setChecked(FShow000);
+    RebuildLastRow();
+    SaveSettings();
+}
+
+void TfrmCalc::AboutClick() {
+    // A fresh dialog every time, so nothing typed into it survives.
+    QPointer<TAboutF> about = new TAboutF(this);
+    about->exec();
+    delete about.data();
+}
