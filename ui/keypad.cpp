@@ -1,17 +1,417 @@
+// The keypad: the key widget, the rows of keys and the pressed look.
 #include "ucalcform.h"
 
-// Placeholder; replaced by the real keypad.
-TCalcButton::TCalcButton(QWidget* parent) : QFrame(parent) {}
-void TCalcButton::SetCaption(const QString& caption) { FCaption = caption; }
-void TCalcButton::SetColors(TColor face, TColor text) { FFace = face; FText = text; }
-bool TCalcButton::Lowered() const { return frameShadow() == QFrame::Sunken; }
-void TCalcButton::SetLowered(bool lowered) { setFrameShadow(lowered ? QFrame::Sunken : QFrame::Raised); }
-void TCalcButton::paintEvent(QPaintEvent* event) { QFrame::paintEvent(event); }
-void TCalcButton::mousePressEvent(QMouseEvent* event) { QFrame::mousePressEvent(event); }
-void TCalcButton::mouseReleaseEvent(QMouseEvent* event) { QFrame::mouseReleaseEvent(event); }
-QWidget* TfrmCalc::AddKeypadRow(int) { return nullptr; }
-TCalcButton* TfrmCalc::AddCalcButton(QWidget*, const QString&, int, int, const QString&) { return nullptr; }
-void TfrmCalc::RebuildLastRow() {}
-void TfrmCalc::BuildKeypadRows() {}
-void TfrmCalc::CalcButtonMouseDown(TCalcButton*, Qt::MouseButton) {}
-void TfrmCalc::CalcButtonMouseUp(TCalcButton*, Qt::MouseButton) {}
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// Presents a key to assistive technology as a push button that can be
+// pressed, named after its meaning rather than its glyph.
+class TCalcButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TCalcButtonAccessible(TCalcButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    TCalcButton* Button() const { return static_cast<TCalcButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            if (!Button()->accessibleName().isEmpty())
+                return Button()->accessibleName();
+            return Button()->Caption();
+        case QAccessible::Description:
+            if (!Button()->accessibleDescription().isEmpty())
+                return Button()->accessibleDescription();
+            return Button()->toolTip();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = Button()->Lowered();
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && widget()->isEnabled())
+            emit Button()->clicked();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* CalcButtonAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TCalcButton") && object && object->isWidgetType())
+        return new TCalcButtonAccessible(static_cast<TCalcButton*>(object));
+    return nullptr;
+}
+
+void InstallAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(CalcButtonAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+// Bevel shades drawn from the face itself, so a black or white face still
+// shows its edge.
+QColor Blend(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+const char* const PerLineProperty = "calcPerLine";
+
+// A fresh grid for a row: perLine equal columns, 5 px between keys, nothing
+// between lines and no margins.
+QGridLayout* MakeRowGrid(QWidget* row, int perLine) {
+    delete row->layout();
+    auto* grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(5);
+    grid->setVerticalSpacing(0);
+    for (int c = 0; c < perLine; ++c)
+        grid->setColumnStretch(c, 1);
+    row->setProperty(PerLineProperty, perLine);
+    return grid;
+}
+
+struct TKeyDef {
+    const char* Caption; // UTF-8
+    int Kind;
+    int Command;
+    const char* Hint;
+};
+
+// Rows 1 to 5; the bottom row is made by RebuildLastRow.
+const TKeyDef KeyRows[5][5] = {
+    {{"MC", bkMemory, cmdMemClear, "Borrar memoria"},
+     {"MR", bkMemory, cmdMemRecall, "Recuperar memoria"},
+     {"MS", bkMemory, cmdMemStore, "Guardar en memoria"},
+     {"M+", bkMemory, cmdMemAdd, "Sumar a memoria"},
+     {"M-", bkMemory, cmdMemSubtract, "Restar de memoria"}},
+    {{"C", bkClear, cmdClear, "Borrar el calculo actual"},
+     {"CT", bkClear, cmdClearAll, "Borrar todo (incluida la memoria)"},
+     {"CE", bkClear, cmdClearEntry, "Borrar la entrada actual"},
+     {"\u232B", bkClear, cmdBackspace, "Retroceso (borrar caracter)"},
+     {"\u00F7", bkOperator, cmdDivide, "Dividir"}},
+    {{"7", bkDigit, 7, ""},
+     {"8", bkDigit, 8, ""},
+     {"9", bkDigit, 9, ""},
+     {"\u00D7", bkOperator, cmdMultiply, "Multiplicar"},
+     {"\u221A", bkFunction, cmdSqrt, "Raiz cuadrada"}},
+    {{"4", bkDigit, 4, ""},
+     {"5", bkDigit, 5, ""},
+     {"6", bkDigit, 6, ""},
+     {"\u2212", bkOperator, cmdSubtract, "Restar"},
+     {"%", bkFunction, cmdPercent, "Porcentaje"}},
+    {{"1", bkDigit, 1, ""},
+     {"2", bkDigit, 2, ""},
+     {"3", bkDigit, 3, ""},
+     {"+", bkOperator, cmdAdd, "Sumar"},
+     {"x\u00B2", bkFunction, cmdSquare, "Elevar al cuadrado"}},
+};
+
+// What a screen reader says for each key: the meaning, not the glyph.
+QString SpokenName(int command) {
+    switch (command) {
+    case 0:
+        return QStringLiteral("Cero");
+    case 1:
+        return QStringLiteral("Uno");
+    case 2:
+        return QStringLiteral("Dos");
+    case 3:
+        return QStringLiteral("Tres");
+    case 4:
+        return QStringLiteral("Cuatro");
+    case 5:
+        return QStringLiteral("Cinco");
+    case 6:
+        return QStringLiteral("Seis");
+    case 7:
+        return QStringLiteral("Siete");
+    case 8:
+        return QStringLiteral("Ocho");
+    case 9:
+        return QStringLiteral("Nueve");
+    case cmdDecimal:
+        return QStringLiteral("Separador decimal");
+    case cmdAdd:
+        return QStringLiteral("Sumar");
+    case cmdSubtract:
+        return QStringLiteral("Restar");
+    case cmdMultiply:
+        return QStringLiteral("Multiplicar");
+    case cmdDivide:
+        return QStringLiteral("Dividir");
+    case cmdEquals:
+        return QStringLiteral("Igual");
+    case cmdSign:
+        return QStringLiteral("Cambiar signo");
+    case cmdPercent:
+        return QStringLiteral("Porcentaje");
+    case cmdSqrt:
+        return QStringLiteral("Raiz cuadrada");
+    case cmdSquare:
+        return QStringLiteral("Elevar al cuadrado");
+    case cmdReciprocal:
+        return QStringLiteral("Inverso");
+    case cmdClearEntry:
+        return QStringLiteral("Borrar entrada");
+    case cmdClear:
+        return QStringLiteral("Borrar calculo");
+    case cmdClearAll:
+        return QStringLiteral("Borrar todo");
+    case cmdBackspace:
+        return QStringLiteral("Retroceso");
+    case cmdDoubleZero:
+        return QStringLiteral("Doble cero");
+    case cmdTripleZero:
+        return QStringLiteral("Triple cero");
+    case cmdMemClear:
+        return QStringLiteral("Borrar memoria");
+    case cmdMemRecall:
+        return QStringLiteral("Recuperar memoria");
+    case cmdMemStore:
+        return QStringLiteral("Guardar en memoria");
+    case cmdMemAdd:
+        return QStringLiteral("Sumar a memoria");
+    case cmdMemSubtract:
+        return QStringLiteral("Restar de memoria");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TCalcButton
+
+TCalcButton::TCalcButton(QWidget* parent) : QFrame(parent) {
+    InstallAccessibleFactory();
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    SetColors(FFace, FText);
+}
+
+void TCalcButton::SetCaption(const QString& caption) {
+    if (FCaption == caption)
+        return;
+    FCaption = caption;
+    update();
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent ev(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&ev);
+    }
+}
+
+void TCalcButton::SetColors(TColor face, TColor text) {
+    FFace = face;
+    FText = text;
+    // Kept in the palette too, for code and tools that read colours there.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToQColor(face));
+    p.setColor(QPalette::Button, ToQColor(face));
+    p.setColor(QPalette::WindowText, ToQColor(text));
+    p.setColor(QPalette::ButtonText, ToQColor(text));
+    setPalette(p);
+    update();
+}
+
+bool TCalcButton::Lowered() const {
+    return frameShadow() == QFrame::Sunken;
+}
+
+void TCalcButton::SetLowered(bool lowered) {
+    if (lowered == Lowered())
+        return;
+    setFrameShadow(lowered ? QFrame::Sunken : QFrame::Raised);
+    update();
+}
+
+void TCalcButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect();
+    const QColor face = ToQColor(FFace);
+    p.fillRect(r, face);
+
+    const QColor light = Blend(face, Qt::white, 0.6);
+    const QColor dark = Blend(face, Qt::black, 0.45);
+    const QColor topLeft = Lowered() ? dark : light;
+    const QColor bottomRight = Lowered() ? light : dark;
+    const int w = lineWidth();
+    for (int i = 0; i < w; ++i) {
+        const QRect e = r.adjusted(i, i, -i, -i);
+        p.setPen(topLeft);
+        p.drawLine(e.topLeft(), e.topRight());
+        p.drawLine(e.topLeft(), e.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(e.bottomLeft(), e.bottomRight());
+        p.drawLine(e.topRight(), e.bottomRight());
+    }
+
+    p.setFont(font());
+    p.setPen(ToQColor(FText));
+    // A pressed key's caption moves with the face.
+    const QRect text = Lowered() ? contentsRect().translated(1, 1) : contentsRect();
+    p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, FCaption);
+}
+
+void TCalcButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        FLeftDown = true;
+    emit mouseDown(event->button());
+    event->accept();
+}
+
+void TCalcButton::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = event->button() == Qt::LeftButton && FLeftDown &&
+                       rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        FLeftDown = false;
+    event->accept();
+    // The handlers may close or rebuild what holds this key.
+    QPointer<TCalcButton> self(this);
+    emit mouseUp(event->button());
+    if (click && self)
+        emit clicked();
+}
+
+// ---------------------------------------------------------------- keypad
+
+QWidget* TfrmCalc::AddKeypadRow(int perLine) {
+    auto* row = new QWidget(FKeypadPanel);
+    row->setAutoFillBackground(true);
+    MakeRowGrid(row, perLine);
+    if (FKeypadPanel) {
+        if (auto* box = qobject_cast<QBoxLayout*>(FKeypadPanel->layout()))
+            box->addWidget(row, 1);
+        else if (FKeypadPanel->layout())
+            FKeypadPanel->layout()->addWidget(row);
+    }
+    return row;
+}
+
+TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const QString& caption, int kind, int command,
+                                     const QString& hint) {
+    auto* key = new TCalcButton(row);
+    key->SetCaption(caption);
+    key->FKind = kind;
+    key->FCommand = command;
+    key->setFrameShadow(QFrame::Raised);
+    key->setLineWidth(1);
+    QFont f = key->font();
+    f.setPointSize(13);
+    f.setBold(true);
+    key->setFont(f);
+    key->setCursor(Qt::PointingHandCursor);
+    if (!hint.isEmpty()) {
+        key->setToolTip(hint);
+        key->setAccessibleDescription(hint);
+    }
+    key->setAccessibleName(SpokenName(command));
+    // Equal widths whatever the caption.
+    key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+
+    connect(key, &TCalcButton::clicked, this, [this, key] { KeypadButtonClick(key); });
+    connect(key, &TCalcButton::mouseDown, this,
+            [this, key](Qt::MouseButton b) { CalcButtonMouseDown(key, b); });
+    connect(key, &TCalcButton::mouseUp, this,
+            [this, key](Qt::MouseButton b) { CalcButtonMouseUp(key, b); });
+
+    if (row) {
+        if (auto* grid = qobject_cast<QGridLayout*>(row->layout())) {
+            const int perLine = qMax(1, row->property(PerLineProperty).toInt());
+            const int index = grid->count();
+            grid->addWidget(key, index / perLine, index % perLine);
+        } else if (row->layout()) {
+            row->layout()->addWidget(key);
+        }
+    }
+    return key;
+}
+
+void TfrmCalc::BuildKeypadRows() {
+    for (const auto& keys : KeyRows) {
+        QWidget* row = AddKeypadRow(5);
+        for (const TKeyDef& k : keys)
+            AddCalcButton(row, QString::fromUtf8(k.Caption), k.Kind, k.Command,
+                          QString::fromUtf8(k.Hint));
+    }
+    FLastRow = AddKeypadRow(5);
+    RebuildLastRow();
+}
+
+void TfrmCalc::RebuildLastRow() {
+    if (!FLastRow)
+        return;
+    {
+        // Layout and painting resume even if building a key throws.
+        struct TResume {
+            QWidget* Row;
+            ~TResume() {
+                if (Row->layout())
+                    Row->layout()->setEnabled(true);
+                Row->setUpdatesEnabled(true);
+            }
+        } resume{FLastRow};
+        FLastRow->setUpdatesEnabled(false);
+        if (FLastRow->layout())
+            FLastRow->layout()->setEnabled(false);
+
+        for (QWidget* child : FLastRow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            delete child;
+
+        const int n = 5 + (FShow00 ? 1 : 0) + (FShow000 ? 1 : 0);
+        MakeRowGrid(FLastRow, n)->setEnabled(false);
+
+        AddCalcButton(FLastRow, QStringLiteral("\u00B1"), bkFunction, cmdSign,
+                      QStringLiteral("Cambiar signo"));
+        AddCalcButton(FLastRow, QStringLiteral("0"), bkDigit, 0, QString());
+        if (FShow00)
+            AddCalcButton(FLastRow, QStringLiteral("00"), bkDigit, cmdDoubleZero,
+                          QStringLiteral("Insertar 00"));
+        if (FShow000)
+            AddCalcButton(FLastRow, QStringLiteral("000"), bkDigit, cmdTripleZero,
+                          QStringLiteral("Insertar 000"));
+        AddCalcButton(FLastRow, TNumberFormat::Current().Decimal, bkDigit, cmdDecimal,
+                      QStringLiteral("Separador decimal"));
+        AddCalcButton(FLastRow, QStringLiteral("="), bkEquals, cmdEquals,
+                      QStringLiteral("Calcular resultado"));
+        AddCalcButton(FLastRow, QStringLiteral("1/x"), bkFunction, cmdReciprocal,
+                      QStringLiteral("Inverso"));
+    }
+    ColorButtons(FLastRow);
+}
+
+void TfrmCalc::CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton) {
+    if (sender)
+        sender->SetLowered(true);
+}
+
+void TfrmCalc::CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton) {
+    if (sender)
+        sender->SetLowered(false);
+}

@@ -1,0 +1,116 @@
+// What a screen reader finds in the window: every key as a named push button
+// and the display by its name.
+#include "calcprobe.h"
+#include "testutil.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form->FShow00 = true;
+        Form->FShow000 = true;
+        Form->RebuildLastRow();
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    void TearDown() override { Form.reset(); }
+
+    QList<TCalcButton*> Keys() const { return Form->FKeypadPanel->findChildren<TCalcButton*>(); }
+
+    // Every interface reachable from the window's, by its object.
+    QHash<QObject*, QAccessibleInterface*> Tree() const {
+        QHash<QObject*, QAccessibleInterface*> found;
+        QList<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(Form.get())};
+        while (!todo.isEmpty()) {
+            QAccessibleInterface* iface = todo.takeFirst();
+            if (!iface || found.contains(iface->object()))
+                continue;
+            found.insert(iface->object(), iface);
+            for (int i = 0; i < iface->childCount(); ++i)
+                todo << iface->child(i);
+        }
+        return found;
+    }
+
+    ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
+    QTemporaryDir Dir;
+    std::unique_ptr<TfrmCalcProbe> Form;
+};
+
+TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
+    const auto tree = Tree();
+    const QList<TCalcButton*> keys = Keys();
+    ASSERT_FALSE(keys.isEmpty());
+    QSet<QString> names;
+    for (TCalcButton* key : keys) {
+        SCOPED_TRACE(key->Caption().toStdString());
+        QAccessibleInterface* iface = tree.value(key);
+        ASSERT_NE(iface, nullptr) << "key not reachable from the window";
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        const QString name = iface->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty());
+        names.insert(name);
+        EXPECT_EQ(iface->text(QAccessible::Description), key->toolTip());
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+    // Names tell the keys apart.
+    EXPECT_EQ(names.size(), keys.size());
+
+    QAccessibleInterface* display = tree.value(Form->FDisplayEdit);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("Resultado"));
+}
+
+TEST_F(AccessibilityTest, KeysAreNamedByTheirMeaning) {
+    const std::pair<const char*, const char*> expected[] = {
+        {"\u00F7", "Dividir"},    {"7", "Siete"},          {".", "Separador decimal"},
+        {"MC", "Borrar memoria"}, {"=", "Igual"},          {"\u00B1", "Cambiar signo"},
+        {"1/x", "Inverso"},       {"00", "Doble cero"},    {"000", "Triple cero"},
+        {"\u2212", "Restar"},     {"\u232B", "Retroceso"}, {"x\u00B2", "Elevar al cuadrado"},
+    };
+    for (const auto& [caption, name] : expected) {
+        SCOPED_TRACE(caption);
+        TCalcButton* key = nullptr;
+        for (TCalcButton* k : Keys())
+            if (k->Caption() == QString::fromUtf8(caption))
+                key = k;
+        ASSERT_NE(key, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(key);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+}
+
+TEST_F(AccessibilityTest, PressActionRunsTheKey) {
+    TCalcButton* seven = nullptr;
+    for (TCalcButton* k : Keys())
+        if (k->FCommand == 7)
+            seven = k;
+    ASSERT_NE(seven, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(seven);
+    ASSERT_NE(iface, nullptr);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("7"));
+}
+
+TEST_F(AccessibilityTest, AcceptButtonIsNamedAfterItsCaption) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Form->FAcceptButton);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// Colour themes: the palettes, how they are painted onto the window and what
+// choosing one from the menu does.
+#include "calcprobe.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(ThemeData, NamesAndIndexRange) {
+    const char* names[] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(ThemeName(i), QString::fromUtf8(names[i]));
+        EXPECT_EQ(GetTheme(i).Name, ThemeName(i));
+    }
+    for (int i : {-1, 6, 1000})
+        EXPECT_TRUE(ThemeName(i).isEmpty()) << i;
+}
+
+TEST(ThemeData, ColoursKeepRedInTheLowByte) {
+    EXPECT_EQ(RGBColor(0, 120, 215), 0xD77800u);
+    EXPECT_EQ(ToQColor(RGBColor(0, 120, 215)), QColor(0, 120, 215));
+    EXPECT_EQ(ToQColor(GetTheme(0).EqualsBg), QColor(0, 120, 215));
+}
+
+// A handful of colours that tell the themes apart; the rendering test below
+// covers the painted ones for every theme.
+TEST(ThemeData, DistinctiveColours) {
+    const TCalcTheme sys = GetTheme(0);
+    EXPECT_EQ(ToQColor(sys.FormBg), QColor(240, 240, 240));
+    EXPECT_EQ(ToQColor(sys.DisplayBg), QColor(255, 255, 255));
+    EXPECT_EQ(ToQColor(sys.EqualsText), QColor(255, 255, 255));
+
+    const TCalcTheme blue = GetTheme(3);
+    EXPECT_EQ(ToQColor(blue.EqualsBg), QColor(240, 160, 40));
+    EXPECT_EQ(ToQColor(blue.EqualsText), QColor(40, 30, 10));
+
+    const TCalcTheme hc = GetTheme(5);
+    for (TColor face : {hc.DigitBg, hc.OperatorBg, hc.FunctionBg, hc.MemoryBg, hc.ClearBg})
+        EXPECT_EQ(ToQColor(face), QColor(0, 0, 0));
+    EXPECT_EQ(ToQColor(hc.EqualsBg), QColor(255, 255, 0));
+    EXPECT_EQ(ToQColor(hc.EqualsText), QColor(0, 0, 0));
+    EXPECT_EQ(ToQColor(hc.OperatorText), QColor(0, 255, 255));
+    EXPECT_EQ(ToQColor(hc.MemoryText), QColor(0, 255, 0));
+    EXPECT_EQ(ToQColor(hc.ClearText), QColor(255, 90, 90));
+
+    // Every theme is a full palette: no field left at its zero default
+    // unless the theme really uses black there.
+    for (int i = 0; i < 5; ++i) {
+        const TCalcTheme t = GetTheme(i);
+        for (TColor c : {t.FormBg, t.DisplayBg, t.DigitBg, t.OperatorBg, t.FunctionBg, t.MemoryBg,
+                         t.ClearBg, t.HistoryBg, t.DisplayText, t.HistoryText})
+            EXPECT_NE(c, 0u) << i;
+    }
+}
+
+class ThemeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Form = std::make_unique<TfrmCalcProbe>(nullptr, IniPath());
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    void TearDown() override { Form.reset(); }
+
+    QString IniPath() const { return Dir.filePath(QStringLiteral("calc.ini")); }
+
+    void Choose(int index) {
+        QAction* item = Form->FMenuThemes[index];
+        QAction fallback;
+        if (!item) {
+            fallback.setData(index);
+            item = &fallback;
+        }
+        Form->ThemeItemClick(item);
+        QCoreApplication::processEvents();
+    }
+
+    TCalcButton* Key(const QString& caption) {
+        for (TCalcButton* key : Form->FKeypadPanel->findChildren<TCalcButton*>())
+            if (key->Caption() == caption)
+                return key;
+        return nullptr;
+    }
+
+    ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
+    QTemporaryDir Dir;
+    std::unique_ptr<TfrmCalcProbe> Form;
+};
+
+TEST_F(ThemeWindowTest, OpensInSistemaWithoutSettings) {
+    EXPECT_EQ(Form->FThemeIndex, 0);
+    EXPECT_EQ(Form->FTheme.Name, QStringLiteral("Sistema"));
+    EXPECT_EQ(Form->FDisplayEdit->palette().color(QPalette::Base), QColor(255, 255, 255));
+    TCalcButton* equals = Key(QStringLiteral("="));
+    ASSERT_NE(equals, nullptr);
+    EXPECT_EQ(ToQColor(equals->FaceColor()), QColor(0, 120, 215));
+    EXPECT_EQ(ToQColor(equals->TextColor()), QColor(255, 255, 255));
+}
+
+TEST_F(ThemeWindowTest, ChoosingAThemeColoursEveryPartAndSavesTheChoice) {
+    Choose(2);
+    const TCalcTheme t = GetTheme(2);
+    EXPECT_EQ(Form->FThemeIndex, 2);
+    EXPECT_EQ(Form->FTheme.Name, QStringLiteral("Oscuro"));
+    if (Form->FMenuThemes[2]) {
+        EXPECT_TRUE(Form->FMenuThemes[2]->isChecked());
+        EXPECT_FALSE(Form->FMenuThemes[0]->isChecked());
+    }
+
+    auto window = [](QWidget* w) { return w->palette().color(QPalette::Window); };
+    for (QWidget* panel : {static_cast<QWidget*>(Form.get()), Form->FMainPanel, Form->FKeypadPanel,
+                           Form->FDisplayPanel, Form->FInfoPanel, Form->FAcceptPanel,
+                           Form->FHistoryButtonsPanel, Form->FLastRow}) {
+        EXPECT_EQ(window(panel), ToQColor(t.FormBg)) << panel->objectName().toStdString();
+        EXPECT_TRUE(panel->autoFillBackground());
+    }
+    EXPECT_EQ(window(Form->FHistoryPanel), ToQColor(t.HistoryBg));
+    EXPECT_EQ(window(Form->FHistoryTitlePanel), ToQColor(t.HistoryBg));
+    EXPECT_EQ(Form->FDisplayEdit->palette().color(QPalette::Base), ToQColor(t.DisplayBg));
+    EXPECT_EQ(Form->FDisplayEdit->palette().color(QPalette::Text), ToQColor(t.DisplayText));
+    EXPECT_EQ(Form->FExprLabel->palette().color(QPalette::WindowText), ToQColor(t.DisplayInfoText));
+    EXPECT_EQ(Form->FMemoryLabel->palette().color(QPalette::WindowText),
+              ToQColor(t.DisplayInfoText));
+    EXPECT_EQ(Form->FHistoryTitle->palette().color(QPalette::WindowText), ToQColor(t.HistoryText));
+    EXPECT_EQ(Form->FHistoryList->palette().color(QPalette::Base), ToQColor(t.HistoryBg));
+    EXPECT_EQ(Form->FHistoryList->palette().color(QPalette::Text), ToQColor(t.HistoryText));
+
+    // The accept button wears the "=" colours even while hidden.
+    EXPECT_EQ(Form->FAcceptButton->FaceColor(), t.EqualsBg);
+    EXPECT_EQ(Form->FAcceptButton->TextColor(), t.EqualsText);
+
+    QFile ini(IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("Tema=2"));
+}
+
+TEST_F(ThemeWindowTest, ChoosingTheThemeInForceStillWritesTheSettings) {
+    Choose(4);
+    ASSERT_TRUE(QFile::remove(IniPath()));
+    Choose(4);
+    EXPECT_TRUE(QFile::exists(IniPath()));
+    EXPECT_EQ(Form->FThemeIndex, 4);
+}
+
+TEST_F(ThemeWindowTest, ColorButtonsTouchesOnlyKeysAndReachesNestedOnes) {
+    QWidget box;
+    auto* label = new QLabel(QStringLiteral("x"), &box);
+    const QPalette labelPalette = label->palette();
+    auto* inner = new QWidget(&box);
+    auto* nested = new TCalcButton(inner);
+    nested->FKind = bkClear;
+    auto* odd = new TCalcButton(&box);
+    odd->FKind = 42; // outside the known kinds: digit colours
+    auto* insideKey = new TCalcButton(odd);
+    insideKey->FKind = bkMemory;
+
+    Choose(3);
+    Form->ColorButtons(&box);
+    const TCalcTheme t = GetTheme(3);
+    EXPECT_EQ(nested->FaceColor(), t.ClearBg);
+    EXPECT_EQ(nested->TextColor(), t.ClearText);
+    EXPECT_EQ(odd->FaceColor(), t.DigitBg);
+    EXPECT_EQ(odd->TextColor(), t.DigitText);
+    EXPECT_EQ(insideKey->FaceColor(), t.MemoryBg);
+    EXPECT_EQ(label->palette(), labelPalette);
+    EXPECT_FALSE(inner->autoFillBackground());
+}
+
+TEST_F(ThemeWindowTest, MenuBarKeepsTheDefaultLook) {
+    Choose(2);
+    if (!Form->FMainMenu)
+        GTEST_SKIP() << "no menu bar";
+    EXPECT_EQ(Form->FMainMenu->palette().color(QPalette::Window),
+              QApplication::palette(Form->FMainMenu).color(QPalette::Window));
+}
+
+// Pixels on screen, not properties: the window is grabbed in every theme.
+TEST_F(ThemeWindowTest, PaintedColoursMatchThePalette) {
+    TCalcButton* digit = Key(QStringLiteral("7"));
+    TCalcButton* equals = Key(QStringLiteral("="));
+    ASSERT_NE(digit, nullptr);
+    ASSERT_NE(equals, nullptr);
+
+    for (int i = 0; i < 6; ++i) {
+        Choose(i);
+        const TCalcTheme t = GetTheme(i);
+        SCOPED_TRACE(t.Name.toStdString());
+        const QImage shot = Form->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        QString file = ThemeName(i);
+        file.replace(' ', '-');
+        shot.save(
+            QDir(TestArtifactDir()).filePath(QStringLiteral("theme-%1-%2.png").arg(i).arg(file)));
+
+        auto at = [&](QWidget* w, QPoint p) { return shot.pixelColor(w->mapTo(Form.get(), p)); };
+        // The keypad panel's margin shows the window colour.
+        EXPECT_EQ(at(Form->FKeypadPanel, {2, 2}), ToQColor(t.FormBg));
+        // Left of the right-aligned number.
+        EXPECT_EQ(at(Form->FDisplayEdit, {4, Form->FDisplayEdit->height() / 2}),
+                  ToQColor(t.DisplayBg));
+        EXPECT_EQ(at(digit, {4, digit->height() / 2}), ToQColor(t.DigitBg));
+        EXPECT_EQ(at(equals, {4, equals->height() / 2}), ToQColor(t.EqualsBg));
+
+        // The "=" caption is drawn in the theme's caption colour.
+        const QRect r(equals->mapTo(Form.get(), QPoint(0, 0)), equals->size());
+        bool captionFound = false;
+        for (int y = r.top(); y <= r.bottom() && !captionFound; ++y)
+            for (int x = r.left(); x <= r.right() && !captionFound; ++x)
+                captionFound = shot.pixelColor(x, y) == ToQColor(t.EqualsText);
+        EXPECT_TRUE(captionFound);
+    }
+}
+
+} // namespace
