@@ -1,0 +1,217 @@
+#include "testutil.h"
+#include "ucalcform.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+TNumberFormat Format(const char16_t* decimal, const char16_t* thousands) {
+    TNumberFormat f;
+    f.Decimal = QString::fromUtf16(decimal);
+    f.Thousands = QString::fromUtf16(thousands);
+    return f;
+}
+
+const TNumberFormat English = Format(u".", u",");
+const TNumberFormat Spanish = Format(u",", u".");
+const TNumberFormat FrenchNarrow = Format(u",", u"\u202F");
+const TNumberFormat FrenchNbsp = Format(u",", u"\u00A0");
+const TNumberFormat Blank = Format(u",", u" ");
+const TNumberFormat Swiss = Format(u".", u"\u2019");
+const TNumberFormat PointNone = Format(u".", u"");
+const TNumberFormat CommaNone = Format(u",", u"");
+const TNumberFormat CommaBoth = Format(u",", u",");
+const TNumberFormat Arabic = Format(u"\u066B", u"\u066C");
+
+struct TextCase {
+    const TNumberFormat* format;
+    const char16_t* input;
+    const char16_t* expected;
+};
+
+QString Q(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+TEST(GroupThousands, GroupsPlainNumbersOnly) {
+    // clang-format off
+    const TextCase cases[] = {
+        {&English, u"", u""},
+        {&English, u"0", u"0"},
+        {&English, u"999", u"999"},
+        {&English, u"1000", u"1,000"},
+        {&English, u"-0.5", u"-0.5"},
+        {&English, u"-1234", u"-1,234"},
+        {&English, u"+1234", u"+1,234"},
+        {&English, u"-", u"-"},
+        {&English, u"123", u"123"},
+        {&English, u"12.", u"12."},
+        {&English, u"1234567.891", u"1,234,567.891"},
+        {&English, u"1234.56789", u"1,234.56789"},
+        {&English, u"9999999999999999", u"9,999,999,999,999,999"},
+        {&English, u"1.5E20", u"1.5E20"},
+        {&English, u"Error", u"Error"},
+        {&English, u"Error: division entre 0", u"Error: division entre 0"},
+        {&English, u"12,345", u"12,345"},
+        {&English, u"--12345", u"--12345"},
+        {&Spanish, u"1234567,5", u"1.234.567,5"},
+        {&Spanish, u"1234.5", u"1234.5"},
+        {&FrenchNarrow, u"-1234567,5", u"-1\u202F234\u202F567,5"},
+        {&FrenchNbsp, u"1234567", u"1\u00A0234\u00A0567"},
+        {&Swiss, u"1234567.25", u"1\u2019234\u2019567.25"},
+        {&PointNone, u"1234567.5", u"1,234,567.5"},
+        {&CommaNone, u"1234567,5", u"1.234.567,5"},
+        {&CommaBoth, u"1234,5", u"1.234,5"},
+        {&Arabic, u"1234567\u066B5", u"1\u066C234\u066C567\u066B5"},
+        {&Arabic, u"1234567.5", u"1234567.5"},
+    };
+    // clang-format on
+    for (const TextCase& c : cases)
+        EXPECT_EQ(GroupThousands(Q(c.input), *c.format), Q(c.expected)) << Q(c.input).toStdString();
+}
+
+TEST(GroupNumbersInText, GroupsEveryNumberOfAHistoryLine) {
+    // clang-format off
+    const TextCase cases[] = {
+        {&English, u"1234 + 5678 = 6912", u"1,234 + 5,678 = 6,912"},
+        {&English, u"raiz(1024) = 32", u"raiz(1,024) = 32"},
+        {&English, u"1/(3) = 0.333333333333333", u"1/(3) = 0.333333333333333"},
+        {&English, u"1/(8) = 0.125", u"1/(8) = 0.125"},
+        {&English, u"5 % = 0.05", u"5 % = 0.05"},
+        {&English, u"1234 * 2 = 2468", u"1,234 * 2 = 2,468"},
+        {&English, u"-1234 - 5 = -1239", u"-1,234 - 5 = -1,239"},
+        {&English, u"sqr(1.5E200) = Error", u"sqr(1.5E200) = Error"},
+        {&English, u"12345.6789 / 1E-6 = 12345678900",
+                   u"12,345.6789 / 1E-6 = 12,345,678,900"},
+        {&English, u"", u""},
+        {&Spanish, u"1234,5 * 1000 = 1234500", u"1.234,5 * 1.000 = 1.234.500"},
+        {&FrenchNarrow, u"sqr(1234,5) = 1524990,25",
+                        u"sqr(1\u202F234,5) = 1\u202F524\u202F990,25"},
+        {&Swiss, u"1234 + 1 = 1235", u"1\u2019234 + 1 = 1\u2019235"},
+        {&CommaNone, u"1234,5 + 1 = 1235,5", u"1.234,5 + 1 = 1.235,5"},
+        {&Arabic, u"1234\u066B5 + 1 = 1235\u066B5",
+                  u"1\u066C234\u066B5 + 1 = 1\u066C235\u066B5"},
+        // Characters outside the basic plane are copied whole.
+        {&English, u"\U0001F600 1234 \U0001D7CE", u"\U0001F600 1,234 \U0001D7CE"},
+    };
+    // clang-format on
+    for (const TextCase& c : cases)
+        EXPECT_EQ(GroupNumbersInText(Q(c.input), *c.format), Q(c.expected))
+            << Q(c.input).toStdString();
+}
+
+struct ParseCase {
+    const TNumberFormat* format;
+    const char16_t* input;
+    bool ok;
+    double value;
+};
+
+TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
+    const double maxValue = std::numeric_limits<double>::max();
+    // clang-format off
+    const ParseCase cases[] = {
+        {&English, u"  1,234.50  ", true, 1234.5},
+        {&English, u"\t12\r\n", true, 12},
+        {&English, u"1,5", true, 15},
+        {&English, u"1.5E3", true, 1500},
+        {&English, u"2.5e-3", true, 0.0025},
+        {&English, u"-7", true, -7},
+        {&English, u"+7", true, 7},
+        {&English, u"1.79769313486232E308", true, maxValue},
+        {&English, u"", false, 0},
+        {&English, u"   ", false, 0},
+        {&English, u"abc", false, 0},
+        {&English, u"Error", false, 0},
+        {&English, u"12abc", false, 0},
+        {&English, u"1e400", false, 0},
+        {&English, u"1.2.3", false, 0},
+        {&English, u"1 234", false, 0},
+        {&English, u"inf", false, 0},
+        {&Spanish, u"1.234,5", true, 1234.5},
+        {&Spanish, u"1.5", true, 15},
+        {&Spanish, u"-1,5E-3", true, -0.0015},
+        {&Blank, u"1.5", true, 1.5},
+        {&Blank, u"1 234,5", true, 1234.5},
+        {&FrenchNarrow, u"1.5", true, 1.5},
+        {&FrenchNarrow, u"1\u202F234\u202F567,25", true, 1234567.25},
+        {&FrenchNbsp, u"1\u00A0234,5\u00A0", true, 1234.5},
+        {&FrenchNbsp, u"\u00A0", false, 0},
+        {&Swiss, u"1\u2019234\u2019567.5", true, 1234567.5},
+        {&Swiss, u"1,5", true, 1.5},
+        {&Arabic, u"1\u066C234\u066B5", true, 1234.5},
+        {&Arabic, u"1.5", true, 1.5},
+        // Without a thousands separator of their own, the substitute that
+        // the grouping writes is taken out where it groups by threes, and
+        // read as a decimal separator otherwise.
+        {&PointNone, u"1,234.5", true, 1234.5},
+        {&PointNone, u"-1,234,567", true, -1234567},
+        {&PointNone, u"1,5", true, 1.5},
+        {&PointNone, u"1,2345", true, 1.2345},
+        {&PointNone, u"1,23,456", false, 0},
+        {&PointNone, u"1,234.5,6", false, 0},
+        {&CommaNone, u"1.234,5", true, 1234.5},
+        {&CommaNone, u"1.234", true, 1234},
+        {&CommaNone, u"1.5", true, 1.5},
+        {&CommaNone, u"1.5E3", true, 1500},
+        {&CommaBoth, u"1.234,5", true, 1234.5},
+        {&CommaBoth, u"1,5", true, 1.5},
+    };
+    // clang-format on
+    for (const ParseCase& c : cases) {
+        double v = -99;
+        EXPECT_EQ(TryParseNumber(Q(c.input), v, *c.format), c.ok) << Q(c.input).toStdString();
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << Q(c.input).toStdString();
+        }
+    }
+}
+
+// Whatever the settings, the result of a history line, as the list shows it,
+// reads back as the number the engine displayed.
+TEST(TryParseNumber, ReadsBackEveryHistoryResult) {
+    const TNumberFormat* formats[] = {&English, &Spanish,   &FrenchNarrow, &FrenchNbsp, &Blank,
+                                      &Swiss,   &PointNone, &CommaNone,    &CommaBoth,  &Arabic};
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-20, 40);
+    for (const TNumberFormat* format : formats) {
+        for (int i = 0; i < 2000; ++i) {
+            TCalcEngine e(format->Decimal.toStdString());
+            e.SetValue(mantissa(rng) * std::pow(10.0, exponent(rng)));
+            e.SetOperator(opMultiply);
+            e.SetValue(i % 2 ? 1234.5 : -1);
+            e.Equals();
+            const QString line =
+                GroupNumbersInText(QString::fromStdString(e.HistoryLine()), *format);
+            const QString result = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+            double back = 0;
+            ASSERT_TRUE(TryParseNumber(result, back, *format)) << line.toStdString();
+            ASSERT_EQ(back, e.EntryValue()) << line.toStdString();
+        }
+    }
+}
+
+TEST(NumberFormat, OverrideReachesTheOneArgumentFunctions) {
+    {
+        ScopedNumberFormat scoped(QStringLiteral(","), QStringLiteral("\u202F"));
+        EXPECT_EQ(TNumberFormat::Current().Decimal, QStringLiteral(","));
+        EXPECT_EQ(GroupThousands(QStringLiteral("1234,5")), QStringLiteral("1\u202F234,5"));
+        EXPECT_EQ(GroupNumbersInText(QStringLiteral("1234 + 1 = 1235")),
+                  QStringLiteral("1\u202F234 + 1 = 1\u202F235"));
+        double v = 0;
+        EXPECT_TRUE(TryParseNumber(QStringLiteral(" 1\u202F234,5"), v));
+        EXPECT_EQ(v, 1234.5);
+    }
+    const TNumberFormat system = TNumberFormat::System();
+    EXPECT_EQ(TNumberFormat::Current().Decimal, system.Decimal);
+    EXPECT_EQ(TNumberFormat::Current().Thousands, system.Thousands);
+    EXPECT_EQ(system.Decimal, QLocale::system().decimalPoint());
+}
+
+} // namespace
