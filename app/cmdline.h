@@ -1,0 +1,30 @@
+// Command line of the calculator and the start-up steps that follow from it.
+#pragma once
+
+#include "ucalcform.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// args holds the process's parameters; parameter 0, the program's own path,
+// is never examined.
+
+// True when some parameter equals name, ASCII letters compared without case.
+bool HasParam(const QStringList& args, const QString& name);
+// True when some parameter begins with prefix (case-sensitive); value gets the
+// rest of the first such parameter. False with value empty otherwise.
+bool GetParamValue(const QStringList& args, const QString& prefix, QString& value);
+// The "--value=" text as a number under the given regional separators: blanks
+// at both ends, an optional sign, digits with at most one decimal separator,
+// an optional exponent. Thousands separators and a foreign "." are refused.
+bool ParseStartValue(const QString& text, double& value, const TNumberFormat& format);
+
+// The parameters as the user passed them, taken before Qt removes its own.
+QStringList ProcessArguments(int argc, char** argv);
+
+// Creates the main window and carries the command line into it: result file,
+// pick mode, start value. The window is not shown. iniPath empty: the
+// settings file beside the executable.
+std::unique_ptr<TfrmCalc> StartCalculator(const QStringList& args,
+                                          const QString& iniPath = QString());
