@@ -1,0 +1,159 @@
+// Cost of the number texts and of the engine's commands. The C library's
+// printf and QLocale's parser run beside them as yardsticks.
+#include "ucalcengine.h"
+#include "ucalcform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> RandomDoubles(std::size_t n) {
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::vector<double> values(n);
+    for (double& v : values)
+        v = mantissa(rng) * std::pow(10.0, exponent(rng));
+    return values;
+}
+
+TNumberFormat English() {
+    TNumberFormat f;
+    f.Decimal = QStringLiteral(".");
+    f.Thousands = QStringLiteral(",");
+    return f;
+}
+
+void BM_FormatNumber(benchmark::State& state) {
+    const auto values = RandomDoubles(4096);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatNumber(values[i++ & 4095]));
+    }
+}
+BENCHMARK(BM_FormatNumber);
+
+void BM_SnprintfBaseline(benchmark::State& state) {
+    const auto values = RandomDoubles(4096);
+    std::size_t i = 0;
+    char buf[64];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::snprintf(buf, sizeof buf, "%.14e", values[i++ & 4095]));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SnprintfBaseline);
+
+std::vector<QString> GroupedTexts(const TNumberFormat& format) {
+    std::vector<QString> texts;
+    for (double v : RandomDoubles(4096))
+        texts.push_back(GroupThousands(QString::fromStdString(FormatNumber(v)), format));
+    return texts;
+}
+
+void BM_TryParseNumber(benchmark::State& state) {
+    const TNumberFormat format = English();
+    const auto texts = GroupedTexts(format);
+    std::size_t i = 0;
+    double v = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TryParseNumber(texts[i++ & 4095], v, format));
+    }
+}
+BENCHMARK(BM_TryParseNumber);
+
+void BM_QLocaleParseBaseline(benchmark::State& state) {
+    const auto texts = GroupedTexts(English());
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    std::size_t i = 0;
+    bool ok = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(english.toDouble(texts[i++ & 4095], &ok));
+    }
+}
+BENCHMARK(BM_QLocaleParseBaseline);
+
+void BM_GroupNumbersInText(benchmark::State& state) {
+    const TNumberFormat format = English();
+    const QString line = QStringLiteral("12345.6789 * 1234567 = 15241567872.6263");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GroupNumbersInText(line, format));
+    }
+}
+BENCHMARK(BM_GroupNumbersInText);
+
+// A long random sequence of keys, as a user would press them, one command per
+// iteration.
+void BM_EngineCommands(benchmark::State& state) {
+    std::mt19937 rng(1);
+    std::discrete_distribution<int> kind({60, 4, 12, 6, 2, 2, 2, 2, 2, 2, 1, 1, 2, 1, 1});
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<std::pair<int, int>> keys(1 << 16);
+    for (auto& k : keys)
+        k = {kind(rng), digit(rng)};
+
+    TCalcEngine e;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto [k, arg] = keys[i++ & 0xFFFF];
+        switch (k) {
+        case 0:
+            e.InputDigit(arg);
+            break;
+        case 1:
+            e.InputDecimal();
+            break;
+        case 2:
+            e.SetOperator(static_cast<TCalcOp>(1 + arg % 4));
+            break;
+        case 3:
+            e.Equals();
+            break;
+        case 4:
+            e.ToggleSign();
+            break;
+        case 5:
+            e.Percent();
+            break;
+        case 6:
+            e.SquareRoot();
+            break;
+        case 7:
+            e.Square();
+            break;
+        case 8:
+            e.Reciprocal();
+            break;
+        case 9:
+            e.Backspace();
+            break;
+        case 10:
+            e.ClearEntry();
+            break;
+        case 11:
+            e.Clear();
+            break;
+        case 12:
+            e.MemoryAdd();
+            break;
+        case 13:
+            e.MemoryRecall();
+            break;
+        default:
+            e.MemoryStore();
+            break;
+        }
+        benchmark::DoNotOptimize(e.Display().data());
+    }
+}
+BENCHMARK(BM_EngineCommands);
+
+} // namespace
+
+BENCHMARK_MAIN();
