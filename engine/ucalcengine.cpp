@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const MsgDivByZero = "Error: division entre 0";
-const char* const MsgInvalid = "Error: funcion no valida";
+constexpr const char* MsgDivByZero = "Error: division entre 0";
+constexpr const char* MsgInvalid = "Error: funcion no valida";
 
 // Digits the typed number may hold, the decimal separator counted as one.
 constexpr std::size_t MaxEntryLength = 16;
@@ -31,7 +31,7 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 // as the largest double, so that every number shown reads back. number is
 // the ASCII form built by ParseNumber, expAt the position of its "e".
 bool WithinShownRange(const std::string& number, std::size_t expAt) {
-    std::string mantissa = number.substr(0, expAt);
+    const std::string mantissa = number.substr(0, expAt);
     long long exponent = 0;
     if (expAt != std::string::npos) {
         const char* first = number.data() + expAt + 1;
@@ -105,7 +105,9 @@ std::string FormatNumber(double x, std::string_view decimalSeparator) {
             out.append(digits, 1);
         }
         out += 'E';
-        out += std::to_string(exponent);
+        char expText[8];
+        const auto written = std::to_chars(expText, expText + sizeof expText, exponent);
+        out.append(expText, written.ptr);
     }
     return out;
 }

@@ -23,7 +23,8 @@ std::string FormatNumber(double x, std::string_view decimalSeparator = ".");
 // Reads a number written with the given decimal separator: an optional sign,
 // digits with at most one separator, an optional exponent ("E" or "e", an
 // optional sign, digits), nothing else. False for any other text and for a
-// value beyond the double range. Locale independent.
+// value beyond the double range; 1.79769313486232E308, the text FormatNumber
+// writes for the largest double, reads as that double. Locale independent.
 bool ParseNumber(std::string_view text, std::string_view decimalSeparator, double& value);
 
 // "+", "-", "*", "/" or empty for opNone.
