@@ -1,0 +1,467 @@
+// The main menu: its tree, initial ticks, the option items and their
+// shortcuts, in normal and in pick mode.
+#include "About.h"
+#include "calcprobe.h"
+#include "historymodel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+enum TKind { kCommand, kSeparator, kSubmenu, kCheck, kRadio };
+
+struct TItem {
+    QString Path; // menus from the bar down, joined by " > "
+    QString Caption;
+    QList<QKeySequence> Keys;
+    TKind Kind;
+    QVariant Tag;
+    bool Enabled;
+    const QActionGroup* Group;
+};
+
+QKeySequence Ctrl(Qt::Key key, Qt::KeyboardModifiers extra = Qt::NoModifier) {
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | extra, key));
+}
+
+void Walk(const QList<QAction*>& actions, const QString& path, QList<TItem>& out) {
+    for (QAction* a : actions) {
+        TKind kind = kCommand;
+        if (a->isSeparator())
+            kind = kSeparator;
+        else if (a->menu())
+            kind = kSubmenu;
+        else if (a->actionGroup())
+            kind = kRadio;
+        else if (a->isCheckable())
+            kind = kCheck;
+        out.append(
+            {path, a->text(), a->shortcuts(), kind, a->data(), a->isEnabled(), a->actionGroup()});
+        if (QMenu* sub = a->menu())
+            Walk(sub->actions(), path.isEmpty() ? a->text() : path + " > " + a->text(), out);
+    }
+}
+
+QList<TItem> MenuTree(TfrmCalcProbe& form) {
+    QList<TItem> items;
+    Walk(form.FMainMenu->actions(), QString(), items);
+    return items;
+}
+
+QList<TItem> ExpectedTree() {
+    const QString file = "&Archivo", edit = "&Edicion", view = "&Ver", help = "A&yuda";
+    const QString font = view + " > &Letra del historial", looks = view + " > &Apariencia";
+    QList<TItem> t = {
+        {"", file, {}, kSubmenu, {}, true, nullptr},
+        {file, "&Guardar historial...", {Ctrl(Qt::Key_S)}, kCommand, {}, true, nullptr},
+        {file, "&Imprimir historial...", {Ctrl(Qt::Key_P)}, kCommand, {}, true, nullptr},
+        {file, "", {}, kSeparator, {}, true, nullptr},
+        {file,
+         "&Devolver resultado",
+         {Ctrl(Qt::Key_Return), Ctrl(Qt::Key_Enter, Qt::KeypadModifier)},
+         kCommand,
+         {},
+         false,
+         nullptr},
+        {file, "", {}, kSeparator, {}, true, nullptr},
+        {file, "&Salir", {Ctrl(Qt::Key_Q)}, kCommand, {}, true, nullptr},
+        {"", edit, {}, kSubmenu, {}, true, nullptr},
+        {edit, "&Copiar", {Ctrl(Qt::Key_C)}, kCommand, {}, true, nullptr},
+        {edit, "&Pegar", {Ctrl(Qt::Key_V)}, kCommand, {}, true, nullptr},
+        {"", view, {}, kSubmenu, {}, true, nullptr},
+        {view, "Mostrar &historial", {Ctrl(Qt::Key_H)}, kCheck, {}, true, nullptr},
+        {view, "&Limpiar historial", {}, kCommand, {}, true, nullptr},
+        {view, "&Letra del historial", {}, kSubmenu, {}, true, nullptr},
+        {font, "&Aumentar", {Ctrl(Qt::Key_Plus, Qt::KeypadModifier)}, kCommand, {}, true, nullptr},
+        {font,
+         "&Disminuir",
+         {Ctrl(Qt::Key_Minus, Qt::KeypadModifier)},
+         kCommand,
+         {},
+         true,
+         nullptr},
+        {font, "", {}, kSeparator, {}, true, nullptr},
+    };
+    for (int size : HistFontSizes)
+        t.append({font, QString::number(size) + " pt", {}, kRadio, size, true, nullptr});
+    t.append({view, "", {}, kSeparator, {}, true, nullptr});
+    t.append({view, "Mostrar boton &00", {}, kCheck, {}, true, nullptr});
+    t.append({view, "Mostrar boton 0&00", {}, kCheck, {}, true, nullptr});
+    t.append({view, "", {}, kSeparator, {}, true, nullptr});
+    t.append({view, "&Apariencia", {}, kSubmenu, {}, true, nullptr});
+    const char* themes[] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
+    for (int i = 0; i < 6; ++i)
+        t.append({looks, themes[i], {}, kRadio, i, true, nullptr});
+    t.append({"", help, {}, kSubmenu, {}, true, nullptr});
+    t.append({help, "&Acerca de...", {}, kCommand, {}, true, nullptr});
+    return t;
+}
+
+class MenusTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    QString Ini = Dir.filePath("calculadora.ini");
+    QString Out = Dir.filePath("resultado.txt");
+
+    std::unique_ptr<TfrmCalcProbe> NewForm(bool pick = false, bool show = true) {
+        auto form = std::make_unique<TfrmCalcProbe>(nullptr, Ini);
+        form->FOutFile = Out;
+        form->SetPickMode(pick);
+        if (show) {
+            form->show();
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+        return form;
+    }
+
+    // Writes the settings file as a user or an earlier run left it.
+    void WriteIni(const QByteArray& text) {
+        QFile f(Ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QVariant Saved(const QString& key) const {
+        QSettings s(Ini, QSettings::IniFormat);
+        return s.value(key);
+    }
+
+    static QAction* Item(TfrmCalcProbe& form, const QStringList& path) {
+        QList<QAction*> actions = form.FMainMenu->actions();
+        QAction* found = nullptr;
+        for (const QString& caption : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == caption)
+                    found = a;
+            if (!found) {
+                ADD_FAILURE() << "no menu item " << caption.toStdString();
+                return nullptr;
+            }
+            actions = found->menu() ? found->menu()->actions() : QList<QAction*>();
+        }
+        return found;
+    }
+
+    static QList<int> LastRowCommands(TfrmCalcProbe& form) {
+        QList<int> commands;
+        for (auto* key : form.FLastRow->findChildren<TCalcButton*>())
+            commands << key->FCommand;
+        return commands;
+    }
+
+    static QStringList Ticked(TfrmCalcProbe& form, const QString& submenu) {
+        QStringList ticked;
+        for (QAction* a : Item(form, {"&Ver", submenu})->menu()->actions())
+            if (a->isChecked())
+                ticked << a->text();
+        return ticked;
+    }
+};
+
+TEST_F(MenusTest, TreeCaptionsShortcutsKindsAndTags) {
+    auto form = NewForm(false, false);
+    const QList<TItem> actual = MenuTree(*form);
+    const QList<TItem> expected = ExpectedTree();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const TItem& a = actual[i];
+        const TItem& e = expected[i];
+        SCOPED_TRACE(QString("row %1: %2 %3").arg(i).arg(e.Path, e.Caption).toStdString());
+        EXPECT_EQ(a.Path, e.Path);
+        EXPECT_EQ(a.Kind, e.Kind);
+        if (e.Kind != kSeparator) {
+            EXPECT_EQ(a.Caption, e.Caption);
+        }
+        EXPECT_EQ(a.Keys, e.Keys);
+        EXPECT_EQ(a.Enabled, e.Enabled);
+        if (e.Kind == kRadio) {
+            EXPECT_EQ(a.Tag, e.Tag);
+            ASSERT_NE(a.Group, nullptr);
+            EXPECT_EQ(a.Group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+        }
+    }
+
+    // One group for the sizes and another for the themes.
+    EXPECT_EQ(
+        Item(*form, {"&Ver", "&Letra del historial", "8 pt"})->actionGroup()->actions().size(), 10);
+    EXPECT_EQ(form->FMenuThemes[0]->actionGroup()->actions().size(), 6);
+
+    // The references point into the tree.
+    EXPECT_EQ(form->FMenuShowHistory, Item(*form, {"&Ver", "Mostrar &historial"}));
+    EXPECT_EQ(form->FMenuReturnResult, Item(*form, {"&Archivo", "&Devolver resultado"}));
+    EXPECT_EQ(form->FMenuShow00, Item(*form, {"&Ver", "Mostrar boton &00"}));
+    EXPECT_EQ(form->FMenuShow000, Item(*form, {"&Ver", "Mostrar boton 0&00"}));
+    EXPECT_EQ(form->FMenuHistFont, Item(*form, {"&Ver", "&Letra del historial"})->menu());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(form->FMenuThemes[i], Item(*form, {"&Ver", "&Apariencia", ThemeName(i)}));
+    EXPECT_EQ(form->menuBar(), form->FMainMenu);
+
+    // Every item lives and dies with the menu bar.
+    QPointer<QAction> item = form->FMenuThemes[5];
+    EXPECT_EQ(item->parent(), form->FMainMenu);
+    delete form->FMainMenu;
+    EXPECT_TRUE(item.isNull());
+}
+
+TEST_F(MenusTest, TicksOnAFirstStart) {
+    auto form = NewForm(false, false);
+    EXPECT_TRUE(form->FMenuShowHistory->isChecked());
+    EXPECT_FALSE(form->FMenuShow00->isChecked());
+    EXPECT_FALSE(form->FMenuShow000->isChecked());
+    EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Sistema"});
+    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"10 pt"});
+    EXPECT_FALSE(form->FMenuReturnResult->isEnabled());
+    EXPECT_FALSE(QFile::exists(Ini));
+}
+
+TEST_F(MenusTest, TicksFollowTheSettingsFile) {
+    struct Case {
+        const char* ini;
+        bool history, show00, show000;
+        QStringList theme, size;
+    } cases[] = {
+        {"[Opciones]\r\nBoton00=1\r\nBoton000=1\r\nHistorial=0\r\nTema=3\r\n"
+         "[Historial]\r\nTamLetra=14\r\n",
+         false,
+         true,
+         true,
+         {"Azul"},
+         {"14 pt"}},
+        {"[Opciones]\r\nBoton000=1\r\nTema=5\r\n[Historial]\r\nTamLetra=13\r\n",
+         true,
+         false,
+         true,
+         {"Alto contraste"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteIni(c.ini);
+        auto form = NewForm(false, false);
+        EXPECT_EQ(form->FMenuShowHistory->isChecked(), c.history);
+        EXPECT_EQ(form->FMenuShow00->isChecked(), c.show00);
+        EXPECT_EQ(form->FMenuShow000->isChecked(), c.show000);
+        EXPECT_EQ(Ticked(*form, "&Apariencia"), c.theme);
+        EXPECT_EQ(Ticked(*form, "&Letra del historial"), c.size);
+    }
+}
+
+// The option items in both modes: each changes its field, its tick, the
+// window and the settings file at once.
+class MenuOptionsTest : public MenusTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuOptionsTest, HistoryToggleHidesPanelAndHandleAndRestoresWidth) {
+    auto form = NewForm(GetParam());
+    form->FSplitter->setSizes({form->FSplitter->width() - 5 - 260, 260});
+    QApplication::processEvents();
+    ASSERT_EQ(form->FHistoryPanel->width(), 260);
+    const int fullWidth = form->FSplitter->width();
+
+    form->FMenuShowHistory->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->FShowHistory);
+    EXPECT_FALSE(form->FMenuShowHistory->isChecked());
+    EXPECT_FALSE(form->FHistoryPanel->isVisible());
+    EXPECT_FALSE(form->FSplitter->handle(1)->isVisible());
+    EXPECT_EQ(form->FMainPanel->width(), fullWidth);
+    EXPECT_EQ(Saved("Opciones/Historial").toString(), "0");
+    EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
+
+    form->FMenuShowHistory->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->FShowHistory);
+    EXPECT_TRUE(form->FMenuShowHistory->isChecked());
+    EXPECT_TRUE(form->FHistoryPanel->isVisible());
+    EXPECT_TRUE(form->FSplitter->handle(1)->isVisible());
+    EXPECT_EQ(form->FHistoryPanel->width(), 260);
+    EXPECT_EQ(Saved("Opciones/Historial").toString(), "1");
+    EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
+}
+
+// A hidden panel has no width of its own: saves made while it is hidden, and
+// at a start with the history hidden, keep the width it was last shown with.
+TEST_P(MenuOptionsTest, SavesWhileHistoryHiddenKeepItsWidth) {
+    {
+        auto form = NewForm(GetParam());
+        form->FSplitter->setSizes({form->FSplitter->width() - 5 - 260, 260});
+        QApplication::processEvents();
+        form->FMenuShowHistory->trigger();
+        QApplication::processEvents();
+        form->FMenuThemes[2]->trigger();
+        EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
+    }
+    auto form = NewForm(GetParam());
+    ASSERT_FALSE(form->FHistoryPanel->isVisible());
+    form->FMenuThemes[3]->trigger();
+    EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
+    form->FMenuShowHistory->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form->FHistoryPanel->width(), 260);
+}
+
+TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
+    auto form = NewForm(GetParam());
+    ASSERT_FALSE(LastRowCommands(*form).contains(cmdDoubleZero));
+
+    form->FMenuShow000->trigger();
+    EXPECT_TRUE(form->FShow000);
+    EXPECT_TRUE(form->FMenuShow000->isChecked());
+    EXPECT_EQ(Saved("Opciones/Boton000").toString(), "1");
+
+    form->FMenuShow00->trigger();
+    EXPECT_TRUE(form->FShow00);
+    EXPECT_TRUE(form->FMenuShow00->isChecked());
+    EXPECT_EQ(Saved("Opciones/Boton00").toString(), "1");
+    QList<int> row = LastRowCommands(*form);
+    EXPECT_TRUE(row.contains(cmdDoubleZero));
+    EXPECT_TRUE(row.contains(cmdTripleZero));
+
+    form->FMenuShow000->trigger();
+    EXPECT_FALSE(form->FShow000);
+    EXPECT_FALSE(form->FMenuShow000->isChecked());
+    EXPECT_EQ(Saved("Opciones/Boton000").toString(), "0");
+    row = LastRowCommands(*form);
+    EXPECT_TRUE(row.contains(cmdDoubleZero));
+    EXPECT_FALSE(row.contains(cmdTripleZero));
+}
+
+TEST_P(MenuOptionsTest, ThemeAndFontSizeItems) {
+    auto form = NewForm(GetParam());
+
+    form->FMenuThemes[4]->trigger();
+    EXPECT_EQ(form->FThemeIndex, 4);
+    EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Verde"});
+    EXPECT_EQ(Saved("Opciones/Tema").toInt(), 4);
+    // Choosing the ticked theme again keeps it ticked.
+    form->FMenuThemes[4]->trigger();
+    EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Verde"});
+
+    Item(*form, {"&Ver", "&Letra del historial", "14 pt"})->trigger();
+    EXPECT_EQ(form->FHistFontSize, 14);
+    EXPECT_EQ(form->FHistoryList->font().pointSize(), 14);
+    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
+    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 14);
+
+    Item(*form, {"&Ver", "&Letra del historial", "&Disminuir"})->trigger();
+    EXPECT_EQ(form->FHistFontSize, 13);
+    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{});
+    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 13);
+
+    Item(*form, {"&Ver", "&Letra del historial", "&Aumentar"})->trigger();
+    EXPECT_EQ(form->FHistFontSize, 14);
+    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, MenuOptionsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Pick" : "Normal"; });
+
+TEST_F(MenusTest, ShortcutsReachTheirItems) {
+    auto form = NewForm();
+
+    QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_FALSE(form->FShowHistory);
+    EXPECT_FALSE(form->FHistoryPanel->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(form->FShowHistory);
+
+    Item(*form, {"&Ver", "&Letra del historial", "24 pt"})->trigger();
+    QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(form->FHistFontSize, 25);
+    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{});
+    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 25);
+    QTest::keyClick(form.get(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(form->FHistFontSize, 24);
+    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"24 pt"});
+
+    QTest::keyClicks(form.get(), "12");
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
+    QGuiApplication::clipboard()->setText("345");
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->FDisplayEdit->text(), "345");
+}
+
+TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
+    const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> enters = {
+        {Qt::Key_Return, Qt::ControlModifier},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    };
+    for (const auto& [key, modifiers] : enters) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString());
+        QFile::remove(Out);
+        {
+            auto form = NewForm(false);
+            QTest::keyClicks(form.get(), "5+3");
+            QTest::keyClick(form.get(), key, modifiers);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->FDisplayEdit->text(), "3");
+            EXPECT_FALSE(QFile::exists(Out));
+        }
+        {
+            auto form = NewForm(true);
+            QTest::keyClicks(form.get(), "5+3");
+            QTest::keyClick(form.get(), key, modifiers);
+            EXPECT_FALSE(form->isVisible());
+            QFile f(Out);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("3\r\n"));
+        }
+    }
+}
+
+TEST_F(MenusTest, SalirClosesLikeTheCloseBox) {
+    for (bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "pick mode" : "normal");
+        QFile::remove(Ini);
+        auto form = NewForm(pick);
+        QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(QFile::exists(Ini), !pick);
+        EXPECT_FALSE(QFile::exists(Out));
+    }
+}
+
+TEST_F(MenusTest, AboutItemShowsAFreshDialogAndWritesNothing) {
+    auto form = NewForm();
+    QAction* about = Item(*form, {"A&yuda", "&Acerca de..."});
+    for (int i = 0; i < 2; ++i) {
+        QPointer<TAboutF> shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<TAboutF*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                shown = dlg;
+                dlg->AceptarBtn->click();
+            }
+        });
+        poll.start();
+        about->trigger();
+        ASSERT_FALSE(poll.isActive()) << "no About box was shown";
+        EXPECT_TRUE(shown.isNull()) << "the dialog outlived its showing";
+    }
+    EXPECT_TRUE(form->findChildren<TAboutF*>().isEmpty());
+    EXPECT_FALSE(QFile::exists(Ini));
+}
+
+} // namespace
