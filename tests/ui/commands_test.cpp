@@ -1,0 +1,266 @@
+#include "calcprobe.h"
+#include "historymodel.h"
+#include "testutil.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window under the given regional separators (they must be in place
+// before the window, whose engine takes the decimal separator at birth).
+class CommandsTest : public ::testing::Test {
+protected:
+    void Open(const QString& decimal = QStringLiteral("."),
+              const QString& thousands = QStringLiteral(",")) {
+        ASSERT_TRUE(Dir.isValid());
+        Format = std::make_unique<ScopedNumberFormat>(decimal, thousands);
+        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    void TearDown() override {
+        Form.reset();
+        Format.reset();
+    }
+
+    // Types text on the keyboard; "\n" is Enter, "\x1b" Escape, "\x7f" Delete,
+    // "\b" Backspace. Keys go to the window itself unless a target is given.
+    void Type(const QString& keys, QWidget* target = nullptr) {
+        QWidget* w = target ? target : Form.get();
+        for (QChar c : keys) {
+            switch (c.unicode()) {
+            case '\n':
+                QTest::keyClick(w, Qt::Key_Return);
+                break;
+            case 0x1b:
+                QTest::keyClick(w, Qt::Key_Escape);
+                break;
+            case 0x7f:
+                QTest::keyClick(w, Qt::Key_Delete);
+                break;
+            case '\b':
+                QTest::keyClick(w, Qt::Key_Backspace);
+                break;
+            default:
+                QTest::keyClick(w, c.toLatin1());
+            }
+        }
+    }
+
+    std::string Display() const { return Form->FDisplayEdit->text().toStdString(); }
+    std::string Expr() const { return Form->FExprLabel->text().toStdString(); }
+    std::string Memory() const { return Form->FMemoryLabel->text().toStdString(); }
+    QStringList History() const { return Form->FHistoryModel->Lines(); }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<ScopedNumberFormat> Format;
+    std::unique_ptr<TfrmCalcProbe> Form;
+};
+
+TEST_F(CommandsTest, EnterCompletesTheSumAndRecordsItInTheHistory) {
+    Open();
+    Type("12+3");
+    EXPECT_EQ(Display(), "3");
+    EXPECT_EQ(Expr(), "12 +");
+    EXPECT_TRUE(History().isEmpty()) << "digits and operators add no line";
+    Type("\n");
+    EXPECT_EQ(Display(), "15");
+    EXPECT_EQ(Expr(), "");
+    EXPECT_EQ(History(), QStringList{"12 + 3 = 15"});
+    EXPECT_EQ(Form->FHistoryList->currentIndex().row(), 0);
+}
+
+struct GroupingCase {
+    const char* Decimal;
+    const char* Thousands;
+    const char* Keys;
+    const char* Display;
+    const char* Expr;
+    const char* LastHistory; // empty: no line
+};
+
+class Grouping : public CommandsTest, public ::testing::WithParamInterface<GroupingCase> {};
+
+TEST_P(Grouping, DisplayExpressionAndHistoryAreGroupedRegionally) {
+    const GroupingCase& c = GetParam();
+    Open(QString::fromUtf8(c.Decimal), QString::fromUtf8(c.Thousands));
+    Type(QString::fromUtf8(c.Keys));
+    EXPECT_EQ(Display(), c.Display);
+    EXPECT_EQ(Expr(), c.Expr);
+    EXPECT_EQ(History().isEmpty() ? std::string() : History().last().toStdString(), c.LastHistory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Grouping,
+    ::testing::Values(GroupingCase{".", ",", "1234567", "1,234,567", "", ""},
+                      GroupingCase{",", ".", "1234567", "1.234.567", "", ""},
+                      GroupingCase{".", ",", "1234+", "1,234", "1,234 +", ""},
+                      GroupingCase{".", ",", "1234.5*", "1,234.5", "1,234.5 *", ""},
+                      GroupingCase{",", ".", "1234,5-", "1.234,5", "1.234,5 -", ""},
+                      GroupingCase{".", ",", "1234+5678=", "6,912", "", "1,234 + 5,678 = 6,912"},
+                      GroupingCase{",", ".", "1234+5678\n", "6.912", "", "1.234 + 5.678 = 6.912"},
+                      // Both keys type the regional separator.
+                      GroupingCase{".", ",", "1,5+2.5\n", "4", "", "1.5 + 2.5 = 4"},
+                      GroupingCase{",", ".", "1.5+2,5\n", "4", "", "1,5 + 2,5 = 4"},
+                      GroupingCase{".", ",", "5/0\n", "Error: division entre 0", "", ""},
+                      GroupingCase{".", ",", "200+10%", "20", "200 +", "10 % = 20"},
+                      GroupingCase{".", ",", "123\b\b", "1", "", ""},
+                      GroupingCase{".", ",", "abc7xyz", "7", "", ""}));
+
+TEST_F(CommandsTest, EscapeClearsTheCalculationDeleteOnlyTheEntry) {
+    Open();
+    Form->ExecuteCommand(cmdDigit9);
+    Form->ExecuteCommand(cmdMemStore);
+    Type("\x1b");
+    Type("2+3");
+    Type("\x7f");
+    EXPECT_EQ(Display(), "0");
+    EXPECT_EQ(Expr(), "2 +");
+    Type("4\n");
+    EXPECT_EQ(Display(), "6");
+
+    Type("2+3\x1b");
+    EXPECT_EQ(Display(), "0");
+    EXPECT_EQ(Expr(), "");
+    EXPECT_EQ(Memory(), "M") << "Escape keeps the memory";
+}
+
+TEST_F(CommandsTest, NumericKeypadKeysWork) {
+    Open();
+    QTest::keyClick(Form.get(), Qt::Key_7, Qt::KeypadModifier);
+    QTest::keyClick(Form.get(), Qt::Key_Asterisk, Qt::KeypadModifier);
+    QTest::keyClick(Form.get(), Qt::Key_6, Qt::KeypadModifier);
+    QTest::keyClick(Form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Display(), "42");
+    EXPECT_EQ(History(), QStringList{"7 * 6 = 42"});
+}
+
+TEST_F(CommandsTest, ModifiedKeysAreLeftAloneButShiftedCharactersCount) {
+    Open();
+    Type("12");
+    QTest::keyClick(Form.get(), Qt::Key_Backspace, Qt::ShiftModifier);
+    QTest::keyClick(Form.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(Form.get(), Qt::Key_Escape, Qt::AltModifier);
+    QTest::keyClick(Form.get(), Qt::Key_Return, Qt::ControlModifier); // not in pick mode
+    QTest::keyClick(Form.get(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(Display(), "12");
+    EXPECT_TRUE(Form->isVisible());
+
+    QTest::keyClick(Form.get(), '+', Qt::ShiftModifier);
+    EXPECT_EQ(Expr(), "12 +");
+}
+
+TEST_F(CommandsTest, KeysReachTheCalculatorWhateverHasTheFocus) {
+    Open();
+    Type("2+3\n");
+    Form->FHistoryList->setFocus();
+    Type("9*9\n", Form->FHistoryList);
+    EXPECT_EQ(Display(), "81");
+    EXPECT_EQ(History(), QStringList({"2 + 3 = 5", "9 * 9 = 81"}));
+}
+
+TEST_F(CommandsTest, KeysOfOtherWindowsAndUnderAModalDialogAreNotTaken) {
+    Open();
+    QLineEdit other;
+    other.show();
+    Type("5\n", &other);
+    EXPECT_EQ(other.text().toStdString(), "5");
+    EXPECT_EQ(Display(), "0");
+
+    QDialog modal(Form.get());
+    modal.setModal(true);
+    modal.show();
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    Type("7");
+    EXPECT_EQ(Display(), "0");
+    modal.hide();
+    Type("7");
+    EXPECT_EQ(Display(), "7");
+}
+
+TEST_F(CommandsTest, CompletedOperationsAreNotRecordedWhileTheHistoryIsHidden) {
+    Open();
+    Form->FShowHistory = false;
+    Type("2+3\n");
+    Form->ExecuteCommand(cmdSqrt);
+    EXPECT_EQ(Display(), "2.23606797749979");
+    EXPECT_TRUE(History().isEmpty());
+}
+
+TEST_F(CommandsTest, UnknownCodesOnlyRefreshTheDisplay) {
+    Open();
+    Type("12");
+    for (int code : {-1, 10, 99, 117, 119, 125})
+        Form->ExecuteCommand(code);
+    EXPECT_EQ(Display(), "12");
+    Form->ExecuteCommand(cmdTripleZero);
+    Form->ExecuteCommand(cmdDoubleZero);
+    EXPECT_EQ(Display(), "1,200,000");
+}
+
+TEST_F(CommandsTest, CopyPutsTheUngroupedEngineText) {
+    Open(QStringLiteral(","), QStringLiteral("."));
+    QClipboard* clip = QGuiApplication::clipboard();
+    Type("1234567");
+    Form->CopyClick();
+    EXPECT_EQ(clip->text().toStdString(), "1234567");
+    Type(",");
+    Form->CopyClick();
+    EXPECT_EQ(clip->text().toStdString(), "1234567,");
+    Type("/0\n");
+    Form->CopyClick();
+    EXPECT_EQ(clip->text().toStdString(), "Error: division entre 0");
+    EXPECT_EQ(Display(), "Error: division entre 0") << "copy changes nothing";
+}
+
+TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
+    Open();
+    QClipboard* clip = QGuiApplication::clipboard();
+
+    clip->setText(QStringLiteral("  1,234.50 \t"));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "1,234.5");
+    EXPECT_DOUBLE_EQ(Form->FEngine->EntryValue(), 1234.5);
+
+    clip->setText(QStringLiteral("abc"));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "1,234.5");
+
+    // A pasted number is the right operand of a pending operator.
+    Type("\x1b"
+         "5+");
+    clip->setText(QStringLiteral("3"));
+    Form->PasteClick();
+    EXPECT_EQ(Expr(), "5 +");
+    Type("\n");
+    EXPECT_EQ(Display(), "8");
+    EXPECT_EQ(History(), QStringList{"5 + 3 = 8"}) << "paste itself adds no line";
+
+    // And it ends the error state.
+    Type("1/0\n");
+    clip->setText(QStringLiteral("-7"));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "-7");
+    EXPECT_FALSE(Form->FEngine->Error());
+}
+
+TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
+    Open();
+    TCalcButton* seven = nullptr;
+    for (TCalcButton* key : Form->FKeypadPanel->findChildren<TCalcButton*>())
+        if (key->FCommand == 7)
+            seven = key;
+    ASSERT_NE(seven, nullptr);
+    QTest::mouseClick(seven, Qt::LeftButton);
+    EXPECT_EQ(Display(), "7");
+}
+
+} // namespace

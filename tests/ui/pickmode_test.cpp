@@ -1,0 +1,186 @@
+#include "calcprobe.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+std::string ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct TextCase {
+    double Value;
+    const char* Bytes;
+};
+
+class ResultText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ResultText, IsTheNumberWithAFullStopAndCrLf) {
+    // The separators of the display must not leak into the file.
+    ScopedNumberFormat format(QStringLiteral(","), QStringLiteral("."));
+    EXPECT_EQ(ResultFileText(GetParam().Value).toStdString(), GetParam().Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ResultText,
+    ::testing::Values(TextCase{12.5, "12.5\r\n"}, TextCase{-0.25, "-0.25\r\n"},
+                      TextCase{1.0 / 3.0, "0.333333333333333\r\n"},
+                      TextCase{1234567.5, "1234567.5\r\n"}, TextCase{1e15, "1E15\r\n"},
+                      TextCase{1e-6, "1E-6\r\n"}, TextCase{0.0, "0\r\n"},
+                      TextCase{std::numeric_limits<double>::quiet_NaN(), "0\r\n"},
+                      TextCase{std::numeric_limits<double>::infinity(), "0\r\n"}));
+
+class PickMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Out = Dir.filePath(QStringLiteral("r.txt"));
+        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form->SetOutFile(Out);
+        Form->SetPickMode(true);
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    void Keys(const char* keys) {
+        for (const char* p = keys; *p; ++p)
+            QTest::keyClick(Form.get(), *p);
+    }
+
+    ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
+    QTemporaryDir Dir;
+    QString Out;
+    std::unique_ptr<TfrmCalcProbe> Form;
+};
+
+TEST_F(PickMode, ShowsTheAcceptStripEnablesTheMenuItemAndSaysSoInTheCaption) {
+    EXPECT_TRUE(Form->FPickMode);
+    EXPECT_TRUE(Form->FAcceptPanel->isVisible());
+    EXPECT_TRUE(Form->FMenuReturnResult->isEnabled());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Calculadora - seleccionar valor"));
+
+    Form->SetPickMode(false);
+    EXPECT_FALSE(Form->FAcceptPanel->isVisible());
+    EXPECT_FALSE(Form->FMenuReturnResult->isEnabled());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Calculadora"));
+}
+
+struct ReturnCase {
+    const char* Keys;
+    const char* Bytes;
+};
+
+class Returned : public PickMode, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(Returned, IsTheNumberOnTheDisplayWithoutApplyingThePendingOperator) {
+    Keys(GetParam().Keys);
+    Form->ReturnResult();
+    EXPECT_EQ(ReadFile(Out), GetParam().Bytes);
+    EXPECT_FALSE(Form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Returned,
+                         ::testing::Values(ReturnCase{"12.", "12\r\n"}, ReturnCase{"", "0\r\n"},
+                                           ReturnCase{"7*6", "6\r\n"}, ReturnCase{"7*6=", "42\r\n"},
+                                           ReturnCase{"5/0=", "0\r\n"},
+                                           ReturnCase{"0.5-0.75=", "-0.25\r\n"},
+                                           ReturnCase{"1/3=", "0.333333333333333\r\n"}));
+
+TEST_F(PickMode, StartValueUnderCommaSettingsStillReturnsAFullStop) {
+    Form.reset();
+    ScopedNumberFormat comma(QStringLiteral(","), QStringLiteral("."));
+    Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+    Form->SetOutFile(Out);
+    Form->SetPickMode(true);
+    Form->SetInitialValue(12.5);
+    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("12,5"));
+    Form->ReturnResult();
+    EXPECT_EQ(ReadFile(Out), "12.5\r\n");
+}
+
+TEST_F(PickMode, StartValueActsAsAFreshOperand) {
+    Form->SetInitialValue(12.5);
+    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("12.5"));
+    Keys("*2=");
+    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("25"));
+}
+
+TEST_F(PickMode, TheAcceptButtonAndCtrlEnterReturnTheResult) {
+    Keys("25");
+    QTest::mouseClick(Form->FAcceptButton, Qt::LeftButton);
+    EXPECT_EQ(ReadFile(Out), "25\r\n");
+    EXPECT_FALSE(Form->isVisible());
+
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Keys("\x1b"
+         "31");
+    QTest::keyClick(Form.get(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile(Out), "31\r\n");
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(PickMode, AnExistingFileIsReplacedWhole) {
+    WriteFile(Out, "a much longer earlier result\r\n");
+    Keys("3");
+    Form->ReturnResult();
+    EXPECT_EQ(ReadFile(Out), "3\r\n");
+}
+
+TEST_F(PickMode, AnUnwritableTargetWritesNothingAndStillCloses) {
+    const QString missing = Dir.filePath(QStringLiteral("no/such/folder/r.txt"));
+    const QString folder = Dir.filePath(QStringLiteral("a-folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& target : {missing, folder, QString()}) {
+        Form->show();
+        Form->SetOutFile(target);
+        Keys("9");
+        Form->ReturnResult();
+        EXPECT_FALSE(Form->isVisible()) << target.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QDir(Dir.filePath(QStringLiteral("no"))).exists());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{}) << "no stray temporary";
+}
+
+TEST_F(PickMode, ClosingAnyOtherWayLeavesAnEarlierResultAndTheSettingsUntouched) {
+    WriteFile(Out, "41\r\n");
+    Keys("42");
+    Form->close();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(ReadFile(Out), "41\r\n");
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("calc.ini"))));
+}
+
+TEST_F(PickMode, OutsidePickModeCtrlEnterDoesNothing) {
+    Form->SetPickMode(false);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Keys("8");
+    QTest::keyClick(Form.get(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(QFile::exists(Out));
+    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("8"));
+}
+
+} // namespace
