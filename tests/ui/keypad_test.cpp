@@ -285,6 +285,12 @@ TEST_F(KeypadTest, PressedLookFollowsAnyButtonButOnlyALeftClickRunsTheCommand) {
     QTest::mouseClick(seven, Qt::LeftButton);
     EXPECT_EQ(Display(), "7");
     EXPECT_FALSE(seven->Lowered());
+
+    // Both clicks of a double click count, as the platform delivers them.
+    QTest::mouseDClick(Form->windowHandle(), Qt::LeftButton, {},
+                       seven->mapTo(Form.get(), seven->rect().center()));
+    EXPECT_EQ(Display(), "777");
+    EXPECT_FALSE(seven->Lowered());
 }
 
 TEST_F(KeypadTest, EveryKeySendsItsCommand) {

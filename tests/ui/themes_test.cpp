@@ -77,14 +77,15 @@ protected:
 
     QString IniPath() const { return Dir.filePath(QStringLiteral("calc.ini")); }
 
+    // Through the menu item when the menu is there, as the user does it.
     void Choose(int index) {
-        QAction* item = Form->FMenuThemes[index];
-        QAction fallback;
-        if (!item) {
+        if (QAction* item = Form->FMenuThemes[index]) {
+            item->trigger();
+        } else {
+            QAction fallback;
             fallback.setData(index);
-            item = &fallback;
+            Form->ThemeItemClick(&fallback);
         }
-        Form->ThemeItemClick(item);
         QCoreApplication::processEvents();
     }
 
