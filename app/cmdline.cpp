@@ -144,21 +144,25 @@ QStringList ProcessArguments(int argc, char** argv) {
     return args;
 }
 
-std::unique_ptr<TfrmCalc> StartCalculator(const QStringList& args, const QString& iniPath) {
+void ApplyCommandLine(TfrmCalc& form, const QStringList& args) {
     bool pick = HasParam(args, QStringLiteral("--pick"));
     if (!pick)
         pick = HasParam(args, QStringLiteral("-p"));
     QString outFile;
     GetParamValue(args, QStringLiteral("--out="), outFile);
 
-    auto form = std::make_unique<TfrmCalc>(nullptr, iniPath);
-    form->SetOutFile(outFile);
-    form->SetPickMode(pick);
+    form.SetOutFile(outFile);
+    form.SetPickMode(pick);
 
     QString valueText;
     double value = 0;
     if (GetParamValue(args, QStringLiteral("--value="), valueText) &&
         ParseStartValue(valueText, value, TNumberFormat::Current()))
-        form->SetInitialValue(value);
+        form.SetInitialValue(value);
+}
+
+std::unique_ptr<TfrmCalc> StartCalculator(const QStringList& args, const QString& iniPath) {
+    auto form = std::make_unique<TfrmCalc>(nullptr, iniPath);
+    ApplyCommandLine(*form, args);
     return form;
 }

@@ -23,8 +23,10 @@ bool ParseStartValue(const QString& text, double& value, const TNumberFormat& fo
 // The parameters as the user passed them, taken before Qt removes its own.
 QStringList ProcessArguments(int argc, char** argv);
 
-// Creates the main window and carries the command line into it: result file,
-// pick mode, start value. The window is not shown. iniPath empty: the
-// settings file beside the executable.
+// Carries the command line into a freshly built window: result file, pick
+// mode, start value.
+void ApplyCommandLine(TfrmCalc& form, const QStringList& args);
+// Creates the main window and applies the command line. The window is not
+// shown. iniPath empty: the settings file beside the executable.
 std::unique_ptr<TfrmCalc> StartCalculator(const QStringList& args,
                                           const QString& iniPath = QString());
