@@ -31,7 +31,9 @@ QString WriteHistoryFile(const QString& path, const QStringList& lines) {
     // Written beside the target and swapped in at once: an interrupted save
     // never leaves half a file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a failed write (full disk) must show here, not be lost in a
+    // flush inside commit() that would swap a truncated file in.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();

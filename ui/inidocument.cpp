@@ -98,7 +98,9 @@ QByteArray TIniDocument::ToBytes() const {
 
 bool TIniDocument::Save(const QString& path) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a failed write (full disk) must show here, not be lost in a
+    // flush inside commit() that would swap a truncated file in.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = ToBytes();
     if (file.write(bytes) != bytes.size()) {

@@ -3,9 +3,11 @@
 #include "ucalcform.h"
 
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
 
 #include <algorithm>
 
@@ -14,6 +16,23 @@ namespace {
 const QString SecOptions = QStringLiteral("Opciones");
 const QString SecHistory = QStringLiteral("Historial");
 const QString SecWindow = QStringLiteral("Ventana");
+
+// The history panel's width as the user left it. While the panel is hidden
+// QSplitter shrinks its geometry to the minimum, but remembers the width it
+// will give back: that one is in the splitter's saved state. -1: unknown.
+int HistoryPanelWidth(const QSplitter* splitter, const QWidget* panel) {
+    const int index = splitter ? splitter->indexOf(const_cast<QWidget*>(panel)) : -1;
+    if (panel->isVisible() || index < 0)
+        return panel->width();
+    QDataStream stream(splitter->saveState());
+    qint32 marker = 0;
+    qint32 version = 0;
+    QList<int> sizes;
+    stream >> marker >> version >> sizes;
+    if (stream.status() != QDataStream::Ok || index >= sizes.size())
+        return -1;
+    return sizes[index];
+}
 
 } // namespace
 
@@ -85,8 +104,11 @@ void TfrmCalc::SaveSettings() {
         FHasPlacement = true;
     }
     // A hidden panel keeps the width it had when it was last shown.
-    if (FReady && FHistoryPanel && FHistoryPanel->width() >= 100)
-        FHistWidth = FHistoryPanel->width();
+    if (FReady && FHistoryPanel) {
+        const int width = HistoryPanelWidth(FSplitter, FHistoryPanel);
+        if (width >= 100)
+            FHistWidth = width;
+    }
 
     TIniDocument ini;
     // An existing file that cannot be read is left alone rather than replaced

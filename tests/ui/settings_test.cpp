@@ -1,0 +1,311 @@
+#include "calcprobe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        FPath = FDir.filePath("calculadora.ini");
+    }
+
+    void WriteIni(const QByteArray& text) {
+        QFile f(FPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // As std::string so that a failure prints the text.
+    std::string ReadIni() const {
+        QFile f(FPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
+    }
+
+    QTemporaryDir FDir;
+    QString FPath;
+};
+
+::testing::AssertionResult Contains(const std::string& text, const std::string& part) {
+    if (text.find(part) != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << part << "\" in:\n" << text;
+}
+
+// Counts and closes any modal box that shows up, so that a wrong message box
+// fails the test instead of hanging it.
+struct ModalWatch {
+    QTimer Timer;
+    int Seen = 0;
+    ModalWatch() {
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ++Seen;
+                w->close();
+            }
+        });
+        Timer.start(10);
+    }
+};
+
+const std::string FirstSave = "[Opciones]\r\n"
+                              "Boton00=0\r\n"
+                              "Boton000=0\r\n"
+                              "Historial=1\r\n"
+                              "Tema=0\r\n"
+                              "\r\n"
+                              "[Historial]\r\n"
+                              "TamLetra=10\r\n"
+                              "Ancho=230\r\n"
+                              "\r\n"
+                              "[Ventana]\r\n"
+                              "Left=330\r\n"
+                              "Top=172\r\n"
+                              "Width=660\r\n"
+                              "Height=480\r\n"
+                              "Maximizada=0\r\n";
+
+} // namespace
+
+TEST_F(Settings, FirstCloseWritesTheWholeFile) {
+    TfrmCalcProbe w(nullptr, FPath);
+    EXPECT_FALSE(QFile::exists(FPath));
+    w.setGeometry(QRect(QPoint(330, 172), w.geometry().size()));
+    w.close();
+    EXPECT_EQ(ReadIni(), FirstSave);
+}
+
+TEST_F(Settings, ClosingInPickModeLeavesTheFileButOptionChangesSave) {
+    TfrmCalcProbe w(nullptr, FPath);
+    w.SetPickMode(true);
+    w.close();
+    EXPECT_FALSE(QFile::exists(FPath));
+    w.FontBiggerClick();
+    EXPECT_TRUE(Contains(ReadIni(), "TamLetra=11\r\n"));
+}
+
+TEST_F(Settings, HandEditedFileKeepsItsOwnLinesThroughASave) {
+    WriteIni("[otros]\n"
+             "Clave=5\n"
+             "Zeta=1\n"
+             "[OPCIONES]\n"
+             "tema=3\n"
+             "BOTON00=1\n"
+             "Extra=x\n"
+             "[ventana]\n"
+             "width=0\n");
+    TfrmCalcProbe w(nullptr, FPath);
+    EXPECT_EQ(w.FThemeIndex, 3);
+    EXPECT_TRUE(w.FShow00);
+    w.setGeometry(QRect(10, 20, 700, 500));
+    w.SaveSettings();
+    EXPECT_EQ(ReadIni(), std::string("[otros]\r\n"
+                                     "Clave=5\r\n"
+                                     "Zeta=1\r\n"
+                                     "\r\n"
+                                     "[OPCIONES]\r\n"
+                                     "tema=3\r\n"
+                                     "BOTON00=1\r\n"
+                                     "Extra=x\r\n"
+                                     "Boton000=0\r\n"
+                                     "Historial=1\r\n"
+                                     "\r\n"
+                                     "[ventana]\r\n"
+                                     "width=700\r\n"
+                                     "Left=10\r\n"
+                                     "Top=20\r\n"
+                                     "Height=500\r\n"
+                                     "Maximizada=0\r\n"
+                                     "\r\n"
+                                     "[Historial]\r\n"
+                                     "TamLetra=10\r\n"
+                                     "Ancho=230\r\n"));
+}
+
+TEST_F(Settings, LoadedValues) {
+    struct Case {
+        const char* ini;
+        std::function<void(TfrmCalcProbe&)> check;
+    };
+    const Case cases[] = {
+        {"[Opciones]\nBoton00=1\nBoton000=1",
+         [](auto& w) { EXPECT_TRUE(w.FShow00 && w.FShow000); }},
+        {"[Opciones]\nBoton00=true", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
+        {"[Opciones]\nBoton00=yes", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
+        {"[Opciones]\nBoton00=0", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
+        {"[Opciones]\nBoton00=", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
+        // An empty value keeps the default, which is true for the history.
+        {"[Opciones]\nHistorial=", [](auto& w) { EXPECT_TRUE(w.FShowHistory); }},
+        {"[Opciones]\nHistorial=0", [](auto& w) { EXPECT_FALSE(w.FShowHistory); }},
+        {"[Opciones]\nTema=5", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 5); }},
+        {"[Opciones]\nTema=9", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 0); }},
+        {"[Opciones]\nTema=-1", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 0); }},
+        {"[Opciones]\nTema=abc", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 0); }},
+        {"[Historial]\nTamLetra=2", [](auto& w) { EXPECT_EQ(w.FHistFontSize, 6); }},
+        {"[Historial]\nTamLetra=72", [](auto& w) { EXPECT_EQ(w.FHistFontSize, 48); }},
+        {"[Historial]\nTamLetra=14", [](auto& w) { EXPECT_EQ(w.FHistFontSize, 14); }},
+        {"[Historial]\nAncho=50", [](auto& w) { EXPECT_EQ(w.FHistWidth, 140); }},
+        {"[Historial]\nAncho=5000", [](auto& w) { EXPECT_EQ(w.FHistWidth, 800); }},
+        {"[Historial]\nAncho=900", [](auto& w) { EXPECT_EQ(w.FHistWidth, 800); }},
+        {"[Historial]\nAncho=zz", [](auto& w) { EXPECT_EQ(w.FHistWidth, 230); }},
+        // No usable placement: the built-in size, not maximized.
+        {"[Ventana]\nLeft=5\nTop=5\nWidth=0\nHeight=600\nMaximizada=1",
+         [](auto& w) {
+             EXPECT_EQ(w.geometry().size(), QSize(660, 480));
+             EXPECT_FALSE(w.isMaximized());
+         }},
+        {"[Ventana]\nLeft=5\nTop=5\nWidth=700\nMaximizada=1",
+         [](auto& w) { EXPECT_FALSE(w.isMaximized()); }},
+        {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
+         [](auto& w) { EXPECT_EQ(w.geometry(), QRect(5, 6, 700, 500)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteIni(c.ini);
+        TfrmCalcProbe w(nullptr, FPath);
+        c.check(w);
+    }
+}
+
+TEST_F(Settings, RestorePlacementKeepsTheWindowOnTheDesktop) {
+    struct Case {
+        QRect desktop;
+        QRect saved;
+        QRect expected;
+    };
+    const QRect hd(0, 0, 1920, 1080);
+    const Case cases[] = {
+        {hd, {100, 50, 700, 500}, {100, 50, 700, 500}},
+        {hd, {-5000, -5000, 700, 500}, {0, 0, 700, 500}},
+        // Less than 100 px would show: centred on that axis.
+        {hd, {5000, 50, 660, 480}, {630, 50, 660, 480}},
+        {hd, {100, 1000, 660, 480}, {100, 300, 660, 480}},
+        {hd, {0, 0, 3000, 2000}, {0, 0, 1920, 1080}},
+        {hd, {10, 10, 200, 100}, {10, 10, 440, 380}},
+        // A second monitor left of the primary one.
+        {{-1280, 0, 3200, 1080}, {-5000, 10, 700, 500}, {-1280, 10, 700, 500}},
+        {{-1280, 0, 3200, 1080}, {1800, 10, 700, 500}, {1800, 10, 700, 500}},
+        {{-1280, 0, 3200, 1080}, {1900, 10, 700, 500}, {-30, 10, 700, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "saved " << c.saved.x() << "," << c.saved.y() << " "
+                                        << c.saved.width() << "x" << c.saved.height());
+        TfrmCalcProbe w(nullptr, FPath);
+        w.FakeDesktop = c.desktop;
+        w.FWinLeft = c.saved.x();
+        w.FWinTop = c.saved.y();
+        w.FWinWidth = c.saved.width();
+        w.FWinHeight = c.saved.height();
+        w.RestorePlacement();
+        EXPECT_EQ(w.geometry(), c.expected);
+        // The remembered placement itself is not changed.
+        EXPECT_EQ(w.FWinLeft, c.saved.x());
+        EXPECT_EQ(w.FWinWidth, c.saved.width());
+    }
+}
+
+TEST_F(Settings, MaximizedWindowKeepsItsNormalPlacementInTheFile) {
+    WriteIni("[Ventana]\nLeft=40\nTop=30\nWidth=500\nHeight=400\nMaximizada=1\n");
+    TfrmCalcProbe w(nullptr, FPath);
+    EXPECT_EQ(w.normalGeometry(), QRect(40, 30, 500, 400));
+    w.show();
+    EXPECT_TRUE(w.isMaximized());
+    QApplication::processEvents();
+    w.close();
+    EXPECT_TRUE(Contains(ReadIni(), "Left=40\r\nTop=30\r\nWidth=500\r\nHeight=400\r\n"
+                                    "Maximizada=1\r\n"));
+
+    w.showMinimized();
+    QApplication::processEvents();
+    w.SaveSettings();
+    EXPECT_TRUE(Contains(ReadIni(), "Left=40\r\nTop=30\r\nWidth=500\r\nHeight=400\r\n"
+                                    "Maximizada=0\r\n"));
+}
+
+TEST_F(Settings, HistoryWidthIsTakenFromThePanelAlsoWhileHidden) {
+    TfrmCalcProbe w(nullptr, FPath);
+    w.resize(1400, 600);
+    w.show();
+    w.FSplitter->setSizes({495, 900});
+    QApplication::processEvents();
+    ASSERT_EQ(w.FHistoryPanel->width(), 900);
+    w.SaveSettings();
+    EXPECT_TRUE(Contains(ReadIni(), "Ancho=900\r\n"));
+
+    w.ShowHistoryClick();
+    EXPECT_FALSE(w.FHistoryPanel->isVisible());
+    w.SaveSettings();
+    EXPECT_TRUE(Contains(ReadIni(), "Historial=0\r\n"));
+    EXPECT_TRUE(Contains(ReadIni(), "Ancho=900\r\n"));
+
+    TfrmCalcProbe next(nullptr, FPath);
+    EXPECT_EQ(next.FHistWidth, 800);
+}
+
+TEST_F(Settings, PanelHiddenFromTheStartKeepsTheLoadedWidth) {
+    WriteIni("[Opciones]\nHistorial=0\n[Historial]\nAncho=300\n");
+    TfrmCalcProbe w(nullptr, FPath);
+    w.show();
+    QApplication::processEvents();
+    w.SaveSettings();
+    EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
+}
+
+// The folder of the settings file is in fact a file: nothing can be created
+// there, whoever runs the program (permissions do not stop root).
+TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
+    QFile blocker(FDir.filePath("folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ModalWatch watch;
+    TfrmCalcProbe w(nullptr, FDir.filePath("folder/calculadora.ini"));
+    w.FontBiggerClick();
+    w.Show00Click();
+    EXPECT_EQ(w.FHistFontSize, 11);
+    EXPECT_TRUE(w.FShow00);
+    w.close();
+    EXPECT_EQ(watch.Seen, 0);
+    EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isFile());
+}
+
+// A full disk, simulated with a file-size limit: the write fails part way and
+// the old file must stay exactly as it was.
+TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
+    const std::string old = "[Otros]\r\nClave=" + std::string(400, 'x') + "\r\n";
+    WriteIni(QByteArray::fromStdString(old));
+    ModalWatch watch;
+    TfrmCalcProbe w(nullptr, FPath);
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    w.FontBiggerClick();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(w.FHistFontSize, 11);
+    EXPECT_EQ(ReadIni(), old);
+    EXPECT_EQ(watch.Seen, 0);
+    // The next save tries again and succeeds.
+    w.FontBiggerClick();
+    EXPECT_EQ(ReadIni().substr(0, old.size()), old);
+    EXPECT_TRUE(Contains(ReadIni(), "TamLetra=12\r\n"));
+}
