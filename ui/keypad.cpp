@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -131,75 +132,46 @@ const TKeyDef KeyRows[5][5] = {
 };
 
 // What a screen reader says for each key: the meaning, not the glyph.
+const std::pair<int, const char*> SpokenNames[] = {
+    {0, "Cero"},
+    {1, "Uno"},
+    {2, "Dos"},
+    {3, "Tres"},
+    {4, "Cuatro"},
+    {5, "Cinco"},
+    {6, "Seis"},
+    {7, "Siete"},
+    {8, "Ocho"},
+    {9, "Nueve"},
+    {cmdDecimal, "Separador decimal"},
+    {cmdAdd, "Sumar"},
+    {cmdSubtract, "Restar"},
+    {cmdMultiply, "Multiplicar"},
+    {cmdDivide, "Dividir"},
+    {cmdEquals, "Igual"},
+    {cmdSign, "Cambiar signo"},
+    {cmdPercent, "Porcentaje"},
+    {cmdSqrt, "Raiz cuadrada"},
+    {cmdSquare, "Elevar al cuadrado"},
+    {cmdReciprocal, "Inverso"},
+    {cmdClearEntry, "Borrar entrada"},
+    {cmdClear, "Borrar calculo"},
+    {cmdClearAll, "Borrar todo"},
+    {cmdBackspace, "Retroceso"},
+    {cmdDoubleZero, "Doble cero"},
+    {cmdTripleZero, "Triple cero"},
+    {cmdMemClear, "Borrar memoria"},
+    {cmdMemRecall, "Recuperar memoria"},
+    {cmdMemStore, "Guardar en memoria"},
+    {cmdMemAdd, "Sumar a memoria"},
+    {cmdMemSubtract, "Restar de memoria"},
+};
+
 QString SpokenName(int command) {
-    switch (command) {
-    case 0:
-        return QStringLiteral("Cero");
-    case 1:
-        return QStringLiteral("Uno");
-    case 2:
-        return QStringLiteral("Dos");
-    case 3:
-        return QStringLiteral("Tres");
-    case 4:
-        return QStringLiteral("Cuatro");
-    case 5:
-        return QStringLiteral("Cinco");
-    case 6:
-        return QStringLiteral("Seis");
-    case 7:
-        return QStringLiteral("Siete");
-    case 8:
-        return QStringLiteral("Ocho");
-    case 9:
-        return QStringLiteral("Nueve");
-    case cmdDecimal:
-        return QStringLiteral("Separador decimal");
-    case cmdAdd:
-        return QStringLiteral("Sumar");
-    case cmdSubtract:
-        return QStringLiteral("Restar");
-    case cmdMultiply:
-        return QStringLiteral("Multiplicar");
-    case cmdDivide:
-        return QStringLiteral("Dividir");
-    case cmdEquals:
-        return QStringLiteral("Igual");
-    case cmdSign:
-        return QStringLiteral("Cambiar signo");
-    case cmdPercent:
-        return QStringLiteral("Porcentaje");
-    case cmdSqrt:
-        return QStringLiteral("Raiz cuadrada");
-    case cmdSquare:
-        return QStringLiteral("Elevar al cuadrado");
-    case cmdReciprocal:
-        return QStringLiteral("Inverso");
-    case cmdClearEntry:
-        return QStringLiteral("Borrar entrada");
-    case cmdClear:
-        return QStringLiteral("Borrar calculo");
-    case cmdClearAll:
-        return QStringLiteral("Borrar todo");
-    case cmdBackspace:
-        return QStringLiteral("Retroceso");
-    case cmdDoubleZero:
-        return QStringLiteral("Doble cero");
-    case cmdTripleZero:
-        return QStringLiteral("Triple cero");
-    case cmdMemClear:
-        return QStringLiteral("Borrar memoria");
-    case cmdMemRecall:
-        return QStringLiteral("Recuperar memoria");
-    case cmdMemStore:
-        return QStringLiteral("Guardar en memoria");
-    case cmdMemAdd:
-        return QStringLiteral("Sumar a memoria");
-    case cmdMemSubtract:
-        return QStringLiteral("Restar de memoria");
-    default:
-        return QString();
-    }
+    for (const auto& [code, name] : SpokenNames)
+        if (code == command)
+            return QString::fromLatin1(name);
+    return QString();
 }
 
 } // namespace
@@ -372,8 +344,10 @@ void TfrmCalc::RebuildLastRow() {
         struct TResume {
             QWidget* Row;
             ~TResume() {
-                if (Row->layout())
+                if (Row->layout()) {
                     Row->layout()->setEnabled(true);
+                    Row->layout()->activate();
+                }
                 Row->setUpdatesEnabled(true);
             }
         } resume{FLastRow};
