@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<TfrmCalcProbe> Form;
 };
 
-struct KeySpec {
+struct ExpectedKey {
     const char* Caption;
     int Kind;
     int Command;
@@ -87,7 +87,7 @@ struct KeySpec {
 };
 
 // The keypad as shipped, top-left to bottom-right, without "00" and "000".
-const KeySpec DefaultKeypad[] = {
+const ExpectedKey DefaultKeypad[] = {
     {"MC", bkMemory, 120, "Borrar memoria"},
     {"MR", bkMemory, 121, "Recuperar memoria"},
     {"MS", bkMemory, 122, "Guardar en memoria"},
@@ -130,7 +130,7 @@ TEST_F(KeypadTest, SixRowsOfFiveKeysAsInTheKeyTable) {
     const QList<TCalcButton*> keys = AllKeys(*Form);
     ASSERT_EQ(keys.size(), int(std::size(DefaultKeypad)));
     for (int i = 0; i < keys.size(); ++i) {
-        const KeySpec& want = DefaultKeypad[i];
+        const ExpectedKey& want = DefaultKeypad[i];
         TCalcButton* key = keys[i];
         SCOPED_TRACE(want.Caption);
         EXPECT_EQ(key->Caption(), QString::fromUtf8(want.Caption));
