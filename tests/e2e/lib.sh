@@ -1,0 +1,133 @@
+# Shared helpers of the end-to-end tests: a private X server, the calculator
+# started from a copy of the binary in a scratch folder, its window, cleanup.
+# Source it after `set -euo pipefail`; it installs an EXIT trap.
+#
+#   e2e_init              scratch folder $E2E_TMP, artifacts folder $E2E_ART
+#   e2e_start_xvfb        Xvfb on a free display; exports DISPLAY
+#   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
+#   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is mapped
+#   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC
+#   e2e_wait_until SECS CMD..  polls CMD until it succeeds
+#   e2e_close WIN         asks WIN to close, as its close box does (WM_DELETE_WINDOW)
+#   e2e_fail MSG          prints MSG and the program's output, exits 1
+
+E2E_TMP=""
+E2E_ART=${CALC_TEST_ARTIFACTS:-/tmp/calc-test-artifacts}
+E2E_XVFB_PID=""
+E2E_PID=""
+E2E_WIN=""
+E2E_RC=""
+
+e2e_cleanup() {
+    if [ -n "$E2E_PID" ]; then kill "$E2E_PID" 2>/dev/null || true; fi
+    if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    if [ -n "$E2E_TMP" ]; then rm -rf "$E2E_TMP"; fi
+}
+
+e2e_init() {
+    E2E_TMP=$(mktemp -d)
+    mkdir -p "$E2E_ART"
+    trap e2e_cleanup EXIT
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -f "$E2E_TMP/calc.out" ]; then
+        echo "--- program output:" >&2
+        cat "$E2E_TMP/calc.out" >&2
+    fi
+    exit 1
+}
+
+e2e_wait_until() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+}
+
+e2e_start_xvfb() {
+    local fifo="$E2E_TMP/displayfd" num=""
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
+    E2E_XVFB_PID=$!
+    read -r -t 20 num <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=":$num"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+}
+
+e2e_copy_binary() {
+    local copy="$E2E_TMP/bin/$(basename "$1")"
+    mkdir -p "$E2E_TMP/bin"
+    cp "$1" "$copy"
+    echo "$copy"
+}
+
+# The first mapped top-level window of a process, or nothing.
+e2e_window_of() {
+    xdotool search --all --onlyvisible --pid "$1" --name '.' 2>/dev/null | head -1
+}
+
+e2e_has_window() {
+    E2E_WIN=$(e2e_window_of "$1")
+    [ -n "$E2E_WIN" ]
+}
+
+e2e_start() {
+    "$@" >"$E2E_TMP/calc.out" 2>&1 &
+    E2E_PID=$!
+    e2e_wait_until 30 e2e_has_window "$E2E_PID" || e2e_fail "no window from $1"
+    xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
+}
+
+e2e_wait_exit() {
+    e2e_wait_until "$1" bash -c "! kill -0 $E2E_PID" || e2e_fail "process $E2E_PID did not end"
+    E2E_RC=0
+    wait "$E2E_PID" || E2E_RC=$?
+    E2E_PID=""
+}
+
+# Window geometry as WIN_X WIN_Y WIN_W WIN_H.
+e2e_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
+}
+
+# Without a window manager there is no close box: send the window the
+# WM_DELETE_WINDOW message that a window manager would send.
+e2e_close() {
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(Event)]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open display")
+win = int(sys.argv[1])
+ev = Event()
+ev.xclient.type = 33  # ClientMessage
+ev.xclient.window = win
+ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XFlush(d)
+PY
+}
