@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine: installs what is missing, builds, then
-#   run   starts the calculator
-#   test  runs every test
-#   bench builds and runs the benchmarks
+#   run              starts the calculator
+#   test             runs every test
+#   bench            builds and runs the benchmarks
+#   package          builds the Debian package into <build>/packages
+#   soak [n]         runs the engine soak test with n commands (default ten million)
+#   fuzz [seconds]   builds the libFuzzer targets with clang and runs each for
+#                    that long (default 60), in build-fuzz
+#   sanitize         builds everything with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer and runs every test, in build-sanitize
 set -euo pipefail
 
 mode=${1:-test}
 shift || true
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CALC_BUILD_DIR:-$root/build}
+jobs=$(nproc)
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config file
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils poppler-utils fonts-dejavu-core
+    appstream desktop-file-utils
 )
+if [ "$mode" = fuzz ]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,22 +40,78 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# configure_and_build DIR [cmake options...]
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+}
 
 case "$mode" in
 run)
+    configure_and_build "$build"
     exec "$build/calculadora" "$@"
     ;;
 test)
+    configure_and_build "$build"
     cd "$build"
     ctest --output-on-failure --timeout 600 "$@"
     ;;
 bench)
+    configure_and_build "$build"
     exec bash "$root/bench/run_all.sh" "$build" "$@"
     ;;
+package)
+    configure_and_build "$build"
+    cd "$build"
+    cpack -G DEB -B "$build/packages"
+    ls -l "$build"/packages/*.deb
+    ;;
+soak)
+    configure_and_build "$build"
+    CALC_SOAK_COMMANDS=${1:-10000000} "$build/tests/soak_test"
+    ;;
+fuzz)
+    seconds=${1:-60}
+    fbuild=${CALC_FUZZ_BUILD_DIR:-$root/build-fuzz}
+    cmake -S "$root" -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DCALC_FUZZ=ON \
+        -DCALC_BUILD_TESTS=OFF -DCALC_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$fbuild" --parallel "$jobs" --target fuzzers
+    mkdir -p "$fbuild/crashes" "$fbuild/logs"
+    status=0
+    for src in "$root"/fuzz/*_fuzz.cpp; do
+        name=$(basename "$src" .cpp)
+        work="$fbuild/corpus/$name"
+        mkdir -p "$work"
+        log="$fbuild/logs/$name.log"
+        echo "== $name: ${seconds}s"
+        # New inputs go to the work corpus; the committed one is only read.
+        if QT_QPA_PLATFORM=offscreen "$fbuild/fuzz/$name" -max_total_time="$seconds" -timeout=10 \
+            -print_final_stats=1 -artifact_prefix="$fbuild/crashes/$name-" \
+            "$work" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
+            result="no crash"
+        else
+            result="FAULT (see $log and $fbuild/crashes)"
+            status=1
+        fi
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+        echo "   ${runs:-?} executions, $result"
+    done
+    exit $status
+    ;;
+sanitize)
+    sbuild=${CALC_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+    configure_and_build "$sbuild" -DCALC_SANITIZE=ON -DCALC_BUILD_BENCH=OFF
+    cd "$sbuild"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}
+    ctest --output-on-failure --timeout 900 "$@"
+    ;;
 *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|package|soak [n]|fuzz [seconds]|sanitize" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,67 @@
+// Command-line parsing on any parameters: NUL bytes split the input into
+// parameters after the program's own path.
+#include "cmdline.h"
+#include "fuzz_util.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const Names[] = {"--pick", "-p"};
+const char* const Prefixes[] = {"--out=", "--value="};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    const TNumberFormat format = FuzzFormat(data[0]);
+    const QString all = FuzzText(data[0], data + 1, size - 1);
+    QStringList args = all.split(QChar(0));
+    args.prepend(QStringLiteral("/usr/bin/calculadora"));
+    const QStringList params = args.mid(1);
+
+    for (const char* n : Names) {
+        const QString name = QLatin1String(n);
+        const bool has = HasParam(args, name);
+        // Case of ASCII letters never matters, in the name or the parameter.
+        FUZZ_CHECK(HasParam(args, name.toUpper()) == has);
+        bool exact = params.contains(name);
+        if (exact)
+            FUZZ_CHECK(has);
+    }
+    for (const char* p : Prefixes) {
+        const QString prefix = QLatin1String(p);
+        QString value = QStringLiteral("stale");
+        const bool found = GetParamValue(args, prefix, value);
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < params.size() && first < 0; ++i)
+            if (params[i].startsWith(prefix))
+                first = i;
+        FUZZ_CHECK(found == (first >= 0));
+        FUZZ_CHECK(found ? params[first] == prefix + value : value.isEmpty());
+
+        double x = 0;
+        if (found && ParseStartValue(value, x, format)) {
+            FUZZ_CHECK(std::isfinite(x));
+            if (!format.Thousands.isEmpty() && format.Thousands != format.Decimal)
+                FUZZ_CHECK(!value.contains(format.Thousands));
+            if (format.Decimal != QLatin1String("."))
+                FUZZ_CHECK(!value.contains(QLatin1Char('.')));
+        }
+    }
+
+    // A start value written as the display writes numbers is always taken.
+    if (size >= 9) {
+        double x;
+        std::memcpy(&x, data + 1, sizeof x);
+        if (std::isfinite(x) && std::fabs(x) <= 1.79769313486231e308) {
+            const QString text =
+                QString::fromStdString(FormatNumber(x, format.Decimal.toStdString()));
+            double back = 0;
+            FUZZ_CHECK(ParseStartValue(text, back, format));
+            FUZZ_CHECK(std::fabs(back - x) <= 1e-14 * std::fabs(x) + 1e-300);
+        }
+    }
+    return 0;
+}
