@@ -61,6 +61,19 @@ TEST(AboutDialog, FormAt96DpiIsScaledByFourFifths) {
     EXPECT_EQ(dlg.GralesM->font().pixelSize(), 14);
 }
 
+TEST(AboutDialog, OpensAtTheCentreOfTheDesktop) {
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    TAboutF dlg(&owner, 1.0);
+    dlg.show();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within the window frame's few pixels, which are unknown until shown.
+    const QPoint off = dlg.geometry().center() - centre;
+    EXPECT_LE(qAbs(off.x()), 3);
+    EXPECT_LE(qAbs(off.y()), 3);
+}
+
 TEST(AboutDialog, DefaultScaleFollowsTheScreen) {
     const double expected = QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 120.0;
     EXPECT_DOUBLE_EQ(TAboutF::ScreenScale(nullptr), expected);

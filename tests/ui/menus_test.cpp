@@ -411,6 +411,7 @@ TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
         QFile::remove(Out);
         {
             auto form = NewForm(false);
+            EXPECT_FALSE(form->FMenuReturnResult->isEnabled());
             QTest::keyClicks(form.get(), "5+3");
             QTest::keyClick(form.get(), key, modifiers);
             EXPECT_TRUE(form->isVisible());
@@ -419,6 +420,7 @@ TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
         }
         {
             auto form = NewForm(true);
+            EXPECT_TRUE(form->FMenuReturnResult->isEnabled());
             QTest::keyClicks(form.get(), "5+3");
             QTest::keyClick(form.get(), key, modifiers);
             EXPECT_FALSE(form->isVisible());
@@ -427,6 +429,16 @@ TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
             EXPECT_EQ(f.readAll(), QByteArray("3\r\n"));
         }
     }
+}
+
+TEST_F(MenusTest, ReturnResultItemInPickMode) {
+    auto form = NewForm(true);
+    QTest::keyClicks(form.get(), "7*6=");
+    form->FMenuReturnResult->trigger();
+    EXPECT_FALSE(form->isVisible());
+    QFile f(Out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("42\r\n"));
 }
 
 TEST_F(MenusTest, SalirClosesLikeTheCloseBox) {
