@@ -6,76 +6,46 @@
 set -euo pipefail
 
 BIN=${1:?usage: menus_test.sh /path/to/calculadora}
-ART=${CALC_TEST_ARTIFACTS:-/tmp/calc-test-artifacts}
-mkdir -p "$ART"
-WORK=$(mktemp -d)
-XVFB_PID=""
-CALC_PID=""
-
-cleanup() {
-    [ -n "$CALC_PID" ] && kill "$CALC_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$INI" ] && { echo "--- settings file:" >&2; cat -A "$INI" >&2; }
-    [ -f "$WORK/calc.out" ] && { echo "--- program output:" >&2; cat "$WORK/calc.out" >&2; }
-    exit 1
-}
-
-# wait_until SECONDS COMMAND...: polls until the command succeeds.
-wait_until() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.1
-    done
-}
-
-# The first visible window of the calculator whose title matches a pattern.
-window_named() {
-    xdotool search --all --onlyvisible --pid "$CALC_PID" --name "$1" 2>/dev/null | head -1
-}
-
-has_window() { [ -n "$(window_named "$1")" ]; }
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_init
 
 # has_line FILE TEXT: FILE holds the line TEXT ended by CR LF.
 has_line() { grep -qaxF "$2"$'\r' "$1"; }
 
+# The first visible window of the calculator whose title matches a pattern.
+window_named() {
+    xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1
+}
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+fail() {
+    if [ -f "$INI" ]; then
+        echo "--- settings file:" >&2
+        cat -A "$INI" >&2
+    fi
+    e2e_fail "$*"
+}
+
 # The settings file lands beside the executable, so the test runs a copy.
-cp "$BIN" "$WORK/calculadora"
-INI="$WORK/calculadora.ini"
-SAVED="$WORK/guardado/historial-e2e.txt"
-mkdir -p "$WORK/guardado"
+CALC=$(e2e_copy_binary "$BIN")
+INI="${CALC%/*}/calculadora.ini"
+SAVED="$E2E_TMP/guardado/historial-e2e.txt"
+mkdir -p "$E2E_TMP/guardado"
 
-fifo="$WORK/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-read -r -t 20 display <"$fifo" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$display"
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
-unset WAYLAND_DISPLAY
-
-(cd "$WORK" && exec ./calculadora) >"$WORK/calc.out" 2>&1 &
-CALC_PID=$!
-wait_until 20 has_window '^Calculadora$' || fail "the main window did not open"
-MAIN=$(window_named '^Calculadora$')
-xdotool windowfocus --sync "$MAIN"
+e2e_start_xvfb
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+e2e_start "$CALC"
+MAIN=$E2E_WIN
 
 # Ctrl+H: history hidden and the option written at once.
 xdotool key --clearmodifiers ctrl+h
-wait_until 10 has_line "$INI" "Historial=0" || fail "Ctrl+H did not write Historial=0"
+e2e_wait_until 10 has_line "$INI" "Historial=0" || fail "Ctrl+H did not write Historial=0"
 grep -qaxF $'[Opciones]\r' "$INI" || fail "no [Opciones] section"
 
 # Ctrl+H again: shown again, so completed operations are recorded.
 xdotool key --clearmodifiers ctrl+h
-wait_until 10 has_line "$INI" "Historial=1" || fail "Ctrl+H did not write Historial=1"
+e2e_wait_until 10 has_line "$INI" "Historial=1" || fail "Ctrl+H did not write Historial=1"
 
 xdotool type --delay 30 "12+3"
 xdotool key Return
@@ -84,15 +54,15 @@ xdotool key Return
 
 # Ctrl+S: Qt's own save dialog; a full path typed into its file name box.
 xdotool key --clearmodifiers ctrl+s
-wait_until 20 has_window '^Guardar historial' || fail "no save dialog"
+e2e_wait_until 20 has_window '^Guardar historial' || fail "no save dialog"
 DIALOG=$(window_named '^Guardar historial')
 xdotool windowfocus --sync "$DIALOG"
 sleep 0.5
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "$SAVED"
 xdotool key Return
-wait_until 10 test -s "$SAVED" || fail "the history was not saved to $SAVED"
-wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial' >/dev/null" ||
+e2e_wait_until 10 test -s "$SAVED" || fail "the history was not saved to $SAVED"
+e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     fail "the save dialog stayed open"
 
 expected=$(printf '12 + 3 = 15\r\n2 * 3 = 6\r\n' | od -An -c)
@@ -105,9 +75,8 @@ $actual"
 # Archivo > Salir ends the program and writes the settings once more.
 xdotool windowfocus --sync "$MAIN"
 xdotool key --clearmodifiers ctrl+q
-wait_until 10 bash -c "! kill -0 $CALC_PID" || fail "Ctrl+Q did not end the program"
-wait "$CALC_PID" || fail "exit code $?"
-CALC_PID=""
+e2e_wait_exit 10
+[ "$E2E_RC" = 0 ] || fail "exit code $E2E_RC"
 has_line "$INI" "Historial=1" || fail "the history option was not kept on exit"
 
 echo "PASS: menus end to end"
