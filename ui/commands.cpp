@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 
 namespace {
 
@@ -198,6 +199,10 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this || QApplication::activeModalWidget() != nullptr)
+        return QMainWindow::eventFilter(watched, event);
+    // The menu bar has the focus only while it is worked with the keyboard
+    // (after Alt): Enter and Escape are then its own.
+    if (qobject_cast<QMenuBar*>(widget))
         return QMainWindow::eventFilter(watched, event);
 
     auto* key = static_cast<QKeyEvent*>(event);

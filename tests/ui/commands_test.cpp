@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -183,6 +184,10 @@ TEST_F(CommandsTest, KeysOfOtherWindowsAndUnderAModalDialogAreNotTaken) {
     EXPECT_EQ(Display(), "0");
     modal.hide();
     Type("7");
+    EXPECT_EQ(Display(), "7");
+
+    // Keys of the menu bar while it is worked with the keyboard.
+    Type("\x1b", Form->FMainMenu);
     EXPECT_EQ(Display(), "7");
 }
 
