@@ -124,23 +124,14 @@ void TfrmCalc::ShowHistoryClick() {
     FShowHistory = !FShowHistory;
     if (FMenuShowHistory)
         FMenuShowHistory->setChecked(FShowHistory);
-    if (!FHistoryPanel) {
-        SaveSettings();
-        return;
-    }
     // The splitter hides its handle with the panel and gives the panel its
-    // former width back when it returns. A hidden panel's width means
-    // nothing, so the settings are written while the width is still shown.
-    if (FShowHistory) {
-        FHistoryPanel->setVisible(true);
-        // Lay the panel out now so the width written is the one on screen.
-        if (FSplitter)
-            FSplitter->refresh();
-        SaveSettings();
-    } else {
-        SaveSettings();
-        FHistoryPanel->setVisible(false);
-    }
+    // former width back when it returns.
+    if (FHistoryPanel)
+        FHistoryPanel->setVisible(FShowHistory);
+    // Lay a returning panel out now, so the width saved is the one on screen.
+    if (FShowHistory && FSplitter)
+        FSplitter->refresh();
+    SaveSettings();
 }
 
 void TfrmCalc::Show00Click() {
