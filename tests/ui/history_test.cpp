@@ -1,0 +1,421 @@
+#include "calcprobe.h"
+#include "historymodel.h"
+#include "testutil.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Answers the modal dialogs and boxes a handler opens, one step per dialog,
+// in the order they appear. A dialog without a step is closed and counted, so
+// an unexpected box fails the test instead of hanging it.
+class ModalDriver {
+public:
+    using Step = std::function<void(QWidget*)>;
+    explicit ModalDriver(std::initializer_list<Step> steps) : FSteps(steps) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+        FTimer.start(5);
+    }
+    int Unexpected = 0;
+    bool Done() const { return FSteps.empty(); }
+
+private:
+    void Tick() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == FLast)
+            return;
+        FLast = w;
+        if (FSteps.empty()) {
+            ++Unexpected;
+            w->close();
+            return;
+        }
+        const Step step = FSteps.front();
+        FSteps.pop_front();
+        // Run outside this timer's slot: a step may open a nested modal box,
+        // and a timer is not delivered again while its slot is running.
+        QTimer::singleShot(0, w, [step, w] { step(w); });
+    }
+    std::deque<Step> FSteps;
+    QPointer<QWidget> FLast;
+    QTimer FTimer;
+};
+
+// A step that expects a message box with only OK and this text, and closes it.
+ModalDriver::Step ExpectBox(const QString& text, QString* seen = nullptr) {
+    return [text, seen](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        EXPECT_NE(box, nullptr);
+        if (!box) {
+            w->close();
+            return;
+        }
+        if (seen)
+            *seen = box->text();
+        else
+            EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString PdfText(const QString& pdf, int page) {
+    QProcess p;
+    p.start("pdftotext",
+            {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(-1);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class History : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+    QString IniPath() const { return FDir.filePath("calculadora.ini"); }
+    void Type(TfrmCalcProbe& w, std::initializer_list<int> commands) {
+        for (int c : commands)
+            w.ExecuteCommand(c);
+    }
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(History, LinesAreAddedOnlyWhileThePanelIsShown) {
+    ScopedNumberFormat format(".", ",");
+    TfrmCalcProbe w(nullptr, IniPath());
+    Type(w, {1, 2, 3, 4, cmdAdd, 1, cmdEquals});
+    EXPECT_EQ(w.HistoryLines(), QStringList{"1,234 + 1 = 1,235"});
+
+    w.ShowHistoryClick();
+    Type(w, {2, cmdAdd, 3, cmdEquals});
+    w.ShowHistoryClick();
+    EXPECT_EQ(w.HistoryLines(), QStringList{"1,234 + 1 = 1,235"});
+    Type(w, {cmdSqrt});
+    EXPECT_EQ(w.HistoryLines().size(), 2);
+}
+
+TEST_F(History, NewLineIsSelectedAndVisibleInALongList) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.show();
+    QApplication::processEvents();
+    for (int i = 1; i <= 300; ++i) {
+        w.AddHistory(QString("%1 + 0 = %1").arg(i));
+        if (i == 5 || i == 300) {
+            QApplication::processEvents();
+            const QModelIndex last = w.FHistoryModel->index(i - 1);
+            EXPECT_EQ(w.FHistoryList->selectionModel()->selectedIndexes(), QModelIndexList{last});
+            EXPECT_TRUE(
+                w.FHistoryList->viewport()->rect().contains(w.FHistoryList->visualRect(last)))
+                << "line " << i;
+        }
+    }
+}
+
+TEST_F(History, RecallTakesTheNumberAfterTheEqualsSign) {
+    ScopedNumberFormat format(",", ".");
+    TfrmCalcProbe w(nullptr, IniPath());
+    struct Case {
+        QString line;
+        bool recalled;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.234 + 1 = 1.235", true, 1235},
+        {"raiz(2,25) = 1,5", true, 1.5},
+        {"-7", true, -7},
+        {"1 / 0 = Error", false, 0},
+        {"2 + = ", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        w.ClearHistoryClick();
+        w.FEngine->SetValue(99);
+        w.UpdateDisplay();
+        w.AddHistory(c.line);
+        w.HistoryListDoubleClick();
+        EXPECT_EQ(w.FEngine->EntryValue(), c.recalled ? c.value : 99.0);
+        EXPECT_EQ(w.HistoryLines(), QStringList{c.line});
+    }
+    EXPECT_EQ(w.FDisplayEdit->text(), "99");
+
+    // Nothing selected: nothing happens.
+    w.AddHistory("5 = 5");
+    w.FHistoryList->clearSelection();
+    w.HistoryListDoubleClick();
+    EXPECT_EQ(w.FEngine->EntryValue(), 99.0);
+}
+
+TEST_F(History, DoubleClickRecallsIntoThePendingOperation) {
+    ScopedNumberFormat format(",", ".");
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.show();
+    w.AddHistory("1.234 + 1 = 1.235");
+    Type(w, {5, cmdAdd});
+    QApplication::processEvents();
+    const QRect row = w.FHistoryList->visualRect(w.FHistoryModel->index(0));
+    // A real double click: press, release, then the double-click event.
+    QTest::mouseClick(w.FHistoryList->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(w.FHistoryList->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(w.FDisplayEdit->text(), "1.235");
+    EXPECT_EQ(w.HistoryLines().size(), 1);
+    Type(w, {cmdEquals});
+    EXPECT_EQ(w.FDisplayEdit->text(), "1.240");
+}
+
+TEST_F(History, ClearEmptiesTheListOnly) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    ModalDriver driver({});
+    w.ClearHistoryClick();
+    Type(w, {7, cmdAdd, 2, cmdEquals, cmdMemStore, 4, cmdMultiply});
+    const QString display = w.FDisplayEdit->text();
+    w.ClearHistoryClick();
+    EXPECT_TRUE(w.HistoryLines().isEmpty());
+    EXPECT_TRUE(w.FHistoryList->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(w.FDisplayEdit->text(), display);
+    EXPECT_EQ(w.FEngine->Memory(), 9.0);
+    Type(w, {3, cmdEquals});
+    EXPECT_EQ(w.FDisplayEdit->text(), "12");
+    EXPECT_EQ(driver.Unexpected, 0);
+}
+
+TEST_F(History, WriteHistoryFileWritesCrLfLinesWithoutBom) {
+    const QString path = FDir.filePath("h.txt");
+    EXPECT_EQ(WriteHistoryFile(path, {"1 + 1 = 2", "2 * 3 = 6"}), "");
+    EXPECT_EQ(ReadAll(path), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
+    // Replaces the whole file; text outside ASCII as UTF-8.
+    EXPECT_EQ(WriteHistoryFile(path, {QString::fromUtf8("1\u202f234 = 1\u202f234")}), "");
+    EXPECT_EQ(ReadAll(path), QByteArray("1\xe2\x80\xaf"
+                                        "234 = 1\xe2\x80\xaf"
+                                        "234\r\n"));
+    // A folder in the way: the failure's text comes back, nothing is written.
+    EXPECT_NE(WriteHistoryFile(FDir.path(), {"x"}), "");
+    EXPECT_NE(WriteHistoryFile(FDir.filePath("no/such/folder/h.txt"), {"x"}), "");
+}
+
+TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.AddHistory("1 + 1 = 2");
+    w.AddHistory("2 * 3 = 6");
+    const QString base = FDir.filePath("salida");
+    auto chooseFile = [&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Guardar historial");
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->nameFilters(),
+                  QStringList({"Archivos de texto (*.txt)", "Todos los archivos (*)"}));
+        EXPECT_EQ(dialog->selectedNameFilter(), "Archivos de texto (*.txt)");
+        EXPECT_EQ(dialog->defaultSuffix(), "txt");
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), "historial.txt");
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        // Typed into the name box, as a user does; the suffix is the dialog's.
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(base);
+        static_cast<QDialog*>(dialog)->accept();
+    };
+    {
+        ModalDriver driver({chooseFile});
+        w.SaveHistoryClick();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.Unexpected, 0);
+    }
+    EXPECT_EQ(ReadAll(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
+
+    // The file now exists: replacing it needs a yes.
+    w.AddHistory("9 = 9");
+    bool asked = false;
+    {
+        ModalDriver driver({chooseFile, [&](QWidget* widget) {
+                                auto* box = qobject_cast<QMessageBox*>(widget);
+                                ASSERT_NE(box, nullptr);
+                                asked = true;
+                                box->button(QMessageBox::Yes)->click();
+                            }});
+        w.SaveHistoryClick();
+        EXPECT_EQ(driver.Unexpected, 0);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ReadAll(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n9 = 9\r\n"));
+
+    // Cancelled: nothing written.
+    QFile::remove(base + ".txt");
+    {
+        ModalDriver driver({[](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); }});
+        w.SaveHistoryClick();
+        EXPECT_EQ(driver.Unexpected, 0);
+    }
+    EXPECT_FALSE(QFile::exists(base + ".txt"));
+}
+
+TEST_F(History, SaveFailureIsReportedAndTheListKept) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.AddHistory("1 + 1 = 2");
+    // The chosen file's folder is in fact a file, so the write cannot happen.
+    QFile blocker(FDir.filePath("archivo"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString target = FDir.filePath("archivo/h.txt");
+    QString shown;
+    ModalDriver driver({[&](QWidget* widget) {
+                            auto* dialog = qobject_cast<QFileDialog*>(widget);
+                            ASSERT_NE(dialog, nullptr);
+                            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(target);
+                            static_cast<QDialog*>(dialog)->accept();
+                        },
+                        ExpectBox({}, &shown)});
+    w.SaveHistoryClick();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(w.HistoryLines(), QStringList{"1 + 1 = 2"});
+}
+
+TEST_F(History, EmptyListShowsAMessageInsteadOfADialog) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    ModalDriver driver(
+        {ExpectBox("El historial esta vacio."), ExpectBox("El historial esta vacio.")});
+    w.SaveHistoryClick();
+    w.PrintHistoryClick();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(driver.Unexpected, 0);
+}
+
+TEST_F(History, PrintCancelledPrintsNothing) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.AddHistory("1 + 1 = 2");
+    bool sawDialog = false;
+    ModalDriver driver({[&](QWidget* widget) {
+        sawDialog = qobject_cast<QPrintDialog*>(widget) != nullptr;
+        static_cast<QDialog*>(widget)->reject();
+    }});
+    w.PrintHistoryClick();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(driver.Unexpected, 0);
+}
+
+TEST_F(History, PrintedPagesCarryTheHeadingOnceAndEveryLineInOrder) {
+    const QString pdf = FDir.filePath("historial.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QStringList lines;
+    for (int i = 1; i <= 130; ++i)
+        lines << QString("%1 * 2 = %2").arg(i, 3, 10, QChar('0')).arg(i * 2);
+    ASSERT_EQ(PrintHistoryLines(printer, lines), "");
+    QFile::copy(pdf, TestArtifactDir() + "/historial.pdf");
+
+    ASSERT_EQ(PdfPages(pdf), 3);
+    QStringList found;
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = PdfText(pdf, page);
+        EXPECT_EQ(text.count("Historial de operaciones"), page == 1 ? 1 : 0) << "page " << page;
+        for (const QString& row : text.split('\n', Qt::SkipEmptyParts))
+            if (row.contains('='))
+                found << row.trimmed();
+    }
+    EXPECT_EQ(found, lines);
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(-1);
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Historial calculadora"));
+}
+
+TEST_F(History, PrintFailureTextComesBack) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FDir.filePath("no/such/folder/h.pdf"));
+    EXPECT_NE(PrintHistoryLines(printer, {"1 + 1 = 2"}), "");
+}
+
+TEST_F(History, FontSizeStepsAndTicks) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    ASSERT_NE(w.FMenuHistFont, nullptr);
+    auto ticked = [&] {
+        QList<int> sizes;
+        for (QAction* a : w.FMenuHistFont->actions())
+            if (a->isCheckable() && a->isChecked())
+                sizes << a->data().toInt();
+        return sizes;
+    };
+    auto sizeItem = [&](int size) -> QAction* {
+        for (QAction* a : w.FMenuHistFont->actions())
+            if (a->isCheckable() && a->data().toInt() == size)
+                return a;
+        return nullptr;
+    };
+    EXPECT_EQ(ticked(), QList<int>{10});
+    w.AddHistory("1 = 1");
+    const int rowHeight10 = w.FHistoryList->visualRect(w.FHistoryModel->index(0)).height();
+
+    // Through the menu, as a click does it.
+    sizeItem(24)->trigger();
+    EXPECT_EQ(w.FHistFontSize, 24);
+    EXPECT_EQ(ticked(), QList<int>{24});
+    EXPECT_EQ(w.FHistoryList->font().pointSize(), 24);
+    EXPECT_GT(w.FHistoryList->visualRect(w.FHistoryModel->index(0)).height(), rowHeight10);
+
+    w.FontBiggerClick();
+    EXPECT_EQ(w.FHistFontSize, 25);
+    EXPECT_EQ(ticked(), QList<int>{});
+    EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=25\r\n"));
+
+    w.FontSizeClick(sizeItem(14));
+    EXPECT_EQ(ticked(), QList<int>{14});
+    w.FontSmallerClick();
+    EXPECT_EQ(w.FHistFontSize, 13);
+    EXPECT_EQ(ticked(), QList<int>{});
+
+    // At the ends the size stays, and the settings are written all the same.
+    struct Case {
+        int start;
+        void (TfrmCalc::*step)();
+        int expected;
+    };
+    for (const Case& c :
+         {Case{48, &TfrmCalc::FontBiggerClick, 48}, Case{6, &TfrmCalc::FontSmallerClick, 6},
+          Case{8, &TfrmCalc::FontSmallerClick, 7}}) {
+        w.FHistFontSize = c.start;
+        QFile::remove(IniPath());
+        (w.*c.step)();
+        EXPECT_EQ(w.FHistFontSize, c.expected);
+        EXPECT_EQ(w.FHistoryList->font().pointSize(), c.expected);
+        EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=" + QByteArray::number(c.expected)));
+    }
+}
