@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
@@ -140,9 +139,24 @@ protected:
         f.write(text);
     }
 
+    // "Section/Key" read straight from the file: QSettings caches files by
+    // their time stamp and misses two saves within the same second.
     QVariant Saved(const QString& key) const {
-        QSettings s(Ini, QSettings::IniFormat);
-        return s.value(key);
+        const QString section = key.section('/', 0, 0);
+        const QString name = key.section('/', 1);
+        QFile f(Ini);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QString current;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith('[') && line.endsWith(']'))
+                current = line.mid(1, line.size() - 2);
+            else if (current.compare(section, Qt::CaseInsensitive) == 0 &&
+                     line.section('=', 0, 0).compare(name, Qt::CaseInsensitive) == 0)
+                return line.section('=', 1);
+        }
+        return {};
     }
 
     static QAction* Item(TfrmCalcProbe& form, const QStringList& path) {
