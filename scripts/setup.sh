@@ -22,7 +22,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils poppler-utils fonts-dejavu-core
-    appstream desktop-file-utils
+    appstream desktop-file-utils python3
 )
 if [ "$mode" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The history font keys of a cashier's keyboard: Ctrl with the numeric
+# keypad's plus and minus change the history font size, each change saved.
+#   bash workday_shortcuts_test.sh /path/to/calculadora
+set -euo pipefail
+
+BIN=${1:?usage: workday_shortcuts_test.sh /path/to/calculadora}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+e2e_init
+e2e_start_xvfb
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+CALC=$(e2e_copy_binary "$BIN")
+INI="$E2E_TMP/bin/calculadora.ini"
+has_line() { grep -qaxF "$1"$'\r' "$INI"; }
+
+e2e_start "$CALC"
+xdotool key --clearmodifiers ctrl+KP_Add
+e2e_wait_until 5 has_line "TamLetra=11" || e2e_fail "Ctrl + keypad plus did not make the history font 11 pt"
+xdotool key --clearmodifiers ctrl+KP_Subtract ctrl+KP_Subtract
+e2e_wait_until 5 has_line "TamLetra=9" || e2e_fail "Ctrl + keypad minus did not make the history font 9 pt"
+e2e_close "$E2E_WIN"
+e2e_wait_exit 20
+echo "workday_shortcuts_test: ok"
