@@ -133,7 +133,7 @@ void TfrmCalc::BuildUI() {
                      &TfrmCalc::PrintHistoryClick);
 
     FHistoryModel = new THistoryModel(this);
-    FHistoryList = new QListView(FHistoryPanel);
+    FHistoryList = new THistoryListView(FHistoryPanel);
     FHistoryList->setModel(FHistoryModel);
     FHistoryList->setUniformItemSizes(true);
     FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
