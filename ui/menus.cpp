@@ -134,20 +134,21 @@ void TfrmCalc::ShowHistoryClick() {
     SaveSettings();
 }
 
+// Flips one of the optional bottom-row keys, ticks its item and rebuilds the row.
+static void ToggleExtraKey(TfrmCalc& form, bool& option, QAction* item) {
+    option = !option;
+    if (item)
+        item->setChecked(option);
+    form.RebuildLastRow();
+    form.SaveSettings();
+}
+
 void TfrmCalc::Show00Click() {
-    FShow00 = !FShow00;
-    if (FMenuShow00)
-        FMenuShow00->setChecked(FShow00);
-    RebuildLastRow();
-    SaveSettings();
+    ToggleExtraKey(*this, FShow00, FMenuShow00);
 }
 
 void TfrmCalc::Show000Click() {
-    FShow000 = !FShow000;
-    if (FMenuShow000)
-        FMenuShow000->setChecked(FShow000);
-    RebuildLastRow();
-    SaveSettings();
+    ToggleExtraKey(*this, FShow000, FMenuShow000);
 }
 
 void TfrmCalc::AboutClick() {

@@ -93,16 +93,8 @@ void TfrmCalc::LoadSettings() {
 }
 
 void TfrmCalc::SaveSettings() {
-    const bool normal =
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    if (FReady && normal) {
-        const QRect r = geometry();
-        FWinLeft = r.x();
-        FWinTop = r.y();
-        FWinWidth = r.width();
-        FWinHeight = r.height();
-        FHasPlacement = true;
-    }
+    // The live normal placement, under the same rule as a move or resize.
+    FormChangeBounds();
     // A hidden panel keeps the width it had when it was last shown.
     if (FReady && FHistoryPanel) {
         const int width = HistoryPanelWidth(FSplitter, FHistoryPanel);

@@ -260,6 +260,8 @@ protected:
     QAction* AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
                          const QKeySequence& shortcut);
     void FormClose();
+    // Copies the window's bounds into the placement fields.
+    void CaptureBounds();
 
     std::unique_ptr<TCalcEngine> FEngine;
     TCalcTheme FTheme;

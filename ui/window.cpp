@@ -65,14 +65,8 @@ TfrmCalc::TfrmCalc(QWidget* owner, const QString& iniPath) : QMainWindow(owner) 
     UpdateDisplay();
     RestorePlacement();
 
-    if (!FHasPlacement) {
-        const QRect bounds = geometry();
-        FWinLeft = bounds.left();
-        FWinTop = bounds.top();
-        FWinWidth = bounds.width();
-        FWinHeight = bounds.height();
-        FHasPlacement = true;
-    }
+    if (!FHasPlacement)
+        CaptureBounds();
     FReady = true;
 }
 
@@ -241,6 +235,10 @@ void TfrmCalc::FormChangeBounds() {
         return;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
+    CaptureBounds();
+}
+
+void TfrmCalc::CaptureBounds() {
     const QRect bounds = geometry();
     FWinLeft = bounds.left();
     FWinTop = bounds.top();
