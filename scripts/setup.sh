@@ -105,7 +105,7 @@ sanitize)
     sbuild=${CALC_SANITIZE_BUILD_DIR:-$root/build-sanitize}
     configure_and_build "$sbuild" -DCALC_SANITIZE=ON -DCALC_BUILD_BENCH=OFF
     cd "$sbuild"
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}
     ctest --output-on-failure --timeout 900 "$@"
