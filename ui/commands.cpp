@@ -2,6 +2,7 @@
 // clipboard commands.
 #include "ucalcform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -206,11 +207,30 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
 
     auto* key = static_cast<QKeyEvent*>(event);
+    if (TriggerKeypadShortcut(*key))
+        return true;
     if (FormKeyDown(key->key(), key->modifiers()))
         return true;
     if (FormKeyPress(key->text(), key->modifiers()))
         return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmCalc::TriggerKeypadShortcut(const QKeyEvent& key) {
+    // X11 drops the keypad flag when it matches shortcuts, so a keypad-only
+    // shortcut such as Ctrl + keypad plus arrives here as a plain key press.
+    // Where the platform matched it, the press never gets this far.
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    if (!(mods & Qt::KeypadModifier) || !(mods & HeldModifiers))
+        return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* action : findChildren<QAction*>()) {
+        if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfrmCalc::CopyClick() {

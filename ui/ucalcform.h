@@ -14,6 +14,7 @@
 
 class QAction;
 class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -201,6 +202,8 @@ public:
     // Both return true when the key was taken.
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
     bool FormKeyPress(const QString& text, Qt::KeyboardModifiers shift);
+    // Gives a keypad shortcut that the platform did not match to its action.
+    bool TriggerKeypadShortcut(const QKeyEvent& key);
     void CopyClick();
     void PasteClick();
 

@@ -269,3 +269,25 @@ TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
 }
 
 } // namespace
+
+// Where the platform's shortcut matching drops the keypad flag (X11), Ctrl
+// with a keypad key reaches the window as a plain key press.
+TEST_F(CommandsTest, KeypadShortcutsMissedByThePlatformStillReachTheirItems) {
+    Open();
+    auto press = [&](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier | Qt::KeypadModifier);
+        QCoreApplication::sendEvent(Form->FHistoryList, &event);
+        return event.isAccepted();
+    };
+    press(Qt::Key_Plus);
+    EXPECT_EQ(Form->FHistFontSize, 11);
+    press(Qt::Key_Minus);
+    press(Qt::Key_Minus);
+    EXPECT_EQ(Form->FHistFontSize, 9);
+
+    // The return item is disabled outside pick mode: nothing happens.
+    Type(QStringLiteral("7"));
+    press(Qt::Key_Enter);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Display(), "7");
+}
