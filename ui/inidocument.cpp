@@ -7,53 +7,67 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-bool IsComment(const QByteArray& trimmed) {
+bool IsComment(QByteArrayView trimmed) {
     return trimmed.startsWith(';') || trimmed.startsWith('#');
 }
 
 // The name between "[" and "]", or nothing when the line opens no section.
-std::optional<QString> SectionName(const QByteArray& trimmed) {
+std::optional<QString> SectionName(QByteArrayView trimmed) {
     if (!trimmed.startsWith('['))
         return std::nullopt;
     const qsizetype close = trimmed.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return QString::fromUtf8(trimmed.mid(1, close - 1)).trimmed();
-}
-
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return QString::fromUtf8(trimmed.sliced(1, close - 1)).trimmed();
 }
 
 } // namespace
 
 TIniDocument::TLine TIniDocument::MakeLine(const QByteArray& text) {
-    TLine line{text, {}};
-    const QByteArray trimmed = text.trimmed();
+    TLine line{text, 0, 0};
+    const QByteArrayView trimmed = QByteArrayView(line.Text).trimmed();
     const qsizetype eq = trimmed.indexOf('=');
-    if (eq > 0 && !IsComment(trimmed))
-        line.Key = QString::fromUtf8(trimmed.left(eq)).trimmed();
+    if (eq > 0 && !IsComment(trimmed)) {
+        const QByteArrayView key = trimmed.first(eq).trimmed();
+        line.KeyFrom = key.data() - line.Text.constData();
+        line.KeyLength = key.size();
+    }
     return line;
 }
 
 void TIniDocument::Parse(const QByteArray& bytes) {
     FPreamble.clear();
     FSections.clear();
+    FSectionIndex.clear();
     FHasBom = bytes.startsWith(Bom);
-    const QByteArray body = FHasBom ? bytes.mid(Bom.size()) : bytes;
-    for (QByteArray text : body.split('\n')) {
+    qsizetype pos = FHasBom ? Bom.size() : 0;
+    while (pos < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView text = QByteArrayView(bytes).sliced(pos, end - pos);
+        pos = end + 1;
         if (text.endsWith('\r'))
             text.chop(1);
-        const QByteArray trimmed = text.trimmed();
+        const QByteArrayView trimmed = text.trimmed();
         // Blank lines are not kept: the writer puts one between sections.
         if (trimmed.isEmpty())
             continue;
         if (const auto name = SectionName(trimmed)) {
-            FSections.append(TSection{text, *name, {}});
+            AddSection(text.toByteArray(), *name);
             continue;
         }
-        (FSections.isEmpty() ? FPreamble : FSections.last().Lines).append(MakeLine(text));
+        (FSections.isEmpty() ? FPreamble : FSections.last().Lines)
+            .append(MakeLine(text.toByteArray()));
     }
+}
+
+void TIniDocument::AddSection(const QByteArray& header, const QString& name) {
+    FSections.append(TSection{header, name, {}});
+    // A repeated section is read through its first occurrence.
+    const QString key = name.toCaseFolded();
+    if (!FSectionIndex.contains(key))
+        FSectionIndex.insert(key, int(FSections.size()) - 1);
 }
 
 bool TIniDocument::Load(const QString& path) {
@@ -111,16 +125,18 @@ bool TIniDocument::Save(const QString& path) const {
 }
 
 int TIniDocument::FindSection(const QString& name) const {
-    for (int i = 0; i < FSections.size(); ++i)
-        if (SameName(FSections[i].Name, name))
-            return i;
-    return -1;
+    return FSectionIndex.value(name.toCaseFolded(), -1);
 }
 
 int TIniDocument::FindKey(const TSection& section, const QString& key) {
-    for (int i = 0; i < section.Lines.size(); ++i)
-        if (!section.Lines[i].Key.isEmpty() && SameName(section.Lines[i].Key, key))
+    const QByteArray wanted = key.toUtf8();
+    for (int i = 0; i < section.Lines.size(); ++i) {
+        const TLine& line = section.Lines[i];
+        if (line.KeyLength > 0 && QByteArrayView(line.Text)
+                                          .sliced(line.KeyFrom, line.KeyLength)
+                                          .compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
@@ -161,7 +177,7 @@ qint32 TIniDocument::ReadInteger(const QString& section, const QString& key, qin
 void TIniDocument::WriteString(const QString& section, const QString& key, const QString& value) {
     int s = FindSection(section);
     if (s < 0) {
-        FSections.append(TSection{'[' + section.toUtf8() + ']', section, {}});
+        AddSection('[' + section.toUtf8() + ']', section);
         s = int(FSections.size()) - 1;
     }
     TSection& sec = FSections[s];
@@ -172,8 +188,8 @@ void TIniDocument::WriteString(const QString& section, const QString& key, const
     }
     // The key keeps the spelling the file gave it.
     TLine& line = sec.Lines[k];
-    const QByteArray name = line.Text.left(line.Text.indexOf('=')).trimmed();
-    line.Text = name + '=' + value.toUtf8();
+    const QByteArray name = line.Text.sliced(line.KeyFrom, line.KeyLength);
+    line = MakeLine(name + '=' + value.toUtf8());
 }
 
 void TIniDocument::WriteBool(const QString& section, const QString& key, bool value) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -38,7 +39,9 @@ private:
     // A line kept as its bytes, so text in any encoding survives a save.
     struct TLine {
         QByteArray Text;
-        QString Key; // empty for comments and other lines without a key
+        // Where the key stands in Text; length 0 for comments and other lines.
+        qsizetype KeyFrom = 0;
+        qsizetype KeyLength = 0;
     };
     struct TSection {
         QByteArray Header;
@@ -48,9 +51,12 @@ private:
 
     static TLine MakeLine(const QByteArray& text);
     int FindSection(const QString& name) const;
+    void AddSection(const QByteArray& header, const QString& name);
     static int FindKey(const TSection& section, const QString& key);
 
     QList<TLine> FPreamble; // lines before the first section
     QList<TSection> FSections;
+    // Case-folded section name to its first section, so that huge files load fast.
+    QHash<QString, int> FSectionIndex;
     bool FHasBom = false;
 };
