@@ -149,18 +149,20 @@ namespace {
 
 // Runs `inside` on the About box once it is the modal window, then closes it.
 void WhenAboutOpens(std::function<void(TAboutF&)> inside) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inside, tries = 0]() mutable {
         auto* dlg = qobject_cast<TAboutF*>(QApplication::activeModalWidget());
+        if (!dlg && ++tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
         if (dlg) {
             inside(*dlg);
             dlg->AceptarBtn->click();
-        } else if (++*tries < 500) {
-            QTimer::singleShot(10, *poll);
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
 }
 
 } // namespace
