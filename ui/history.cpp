@@ -1,6 +1,7 @@
 // The history panel: one line per completed operation, recall, save, print
 // and the list's font size.
 #include "historymodel.h"
+#include "savefile.h"
 #include "ucalcform.h"
 
 #include <QAbstractItemDelegate>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 
@@ -33,21 +33,7 @@ QString WriteHistoryFile(const QString& path, const QStringList& lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    // Written beside the target and swapped in at once: an interrupted save
-    // never leaves half a file.
-    QSaveFile file(path);
-    // Unbuffered: a failed write (full disk) must show here, not be lost in a
-    // flush inside commit() that would swap a truncated file in.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return SaveFileAtomically(path, bytes);
 }
 
 QString PrintHistoryLines(QPrinter& printer, const QStringList& lines) {

@@ -1,7 +1,7 @@
 #include "inidocument.h"
+#include "savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -111,17 +111,7 @@ QByteArray TIniDocument::ToBytes() const {
 }
 
 bool TIniDocument::Save(const QString& path) const {
-    QSaveFile file(path);
-    // Unbuffered: a failed write (full disk) must show here, not be lost in a
-    // flush inside commit() that would swap a truncated file in.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileAtomically(path, ToBytes()).isEmpty();
 }
 
 int TIniDocument::FindSection(const QString& name) const {

@@ -1,9 +1,9 @@
 // Pick mode: another program starts the calculator, the user computes a value
 // and confirms it, and the value goes back through a result file.
+#include "savefile.h"
 #include "ucalcform.h"
 
 #include <QAction>
-#include <QSaveFile>
 #include <cmath>
 
 QByteArray ResultFileText(double value) {
@@ -17,15 +17,7 @@ QByteArray ResultFileText(double value) {
 
 bool WriteResultFile(const QString& path, double value) {
     // The caller must find either the whole new line or the file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = ResultFileText(value);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileAtomically(path, ResultFileText(value)).isEmpty();
 }
 
 void TfrmCalc::SetPickMode(bool on) {
