@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,61 @@ TEST(IniDocument, HandEditedFileKeepsItsFormAndUnknownLines) {
                                         "\r\n"
                                         "[Historial]\r\n"
                                         "Ancho=230\r\n"));
+}
+
+TEST(IniDocument, RepeatedSectionsSpacedKeysAndAppendedSections) {
+    // A section that appears twice is read and written through its first
+    // occurrence; the second one is kept as it was.
+    const QByteArray file = "[A]\n"
+                            "  Clave  =  v a l  \n"
+                            "Vacia = \n"
+                            ";Tema=3\n"
+                            "#Tema=4\n"
+                            "Extra = a=b\n"
+                            "[B]\n"
+                            "z=3\n"
+                            "[a]\n"
+                            "Clave=2\n"
+                            "Solo=9\n";
+    TIniDocument ini = Parsed(file);
+    struct ReadCase {
+        const char* section;
+        const char* key;
+        std::optional<QString> expected;
+    };
+    for (const ReadCase& c : {ReadCase{"A", "clave", "v a l"}, ReadCase{"a", "VACIA", ""},
+                              ReadCase{"A", "Extra", "a=b"}, ReadCase{"A", "Tema", std::nullopt},
+                              ReadCase{"b", "Z", "3"}, ReadCase{"A", "Solo", std::nullopt}})
+        EXPECT_EQ(ini.ReadString(c.section, c.key), c.expected) << c.section << " " << c.key;
+
+    ini.WriteInteger("a", "CLAVE", 5);
+    // A key changed twice keeps the spelling of the file both times.
+    ini.WriteInteger("A", "clave", 6);
+    ini.WriteInteger("A", "Tema", 1);
+    // A section made by the writer is found again under any case.
+    ini.WriteInteger("Nueva", "x", 1);
+    ini.WriteInteger("NUEVA", "y", 2);
+    ini.WriteInteger("nueva", "X", 3);
+    EXPECT_EQ(ini.ReadInteger("A", "Clave", 0), 6);
+    EXPECT_EQ(ini.ReadInteger("nUEVA", "x", 0), 3);
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[A]\r\n"
+                                        "Clave=6\r\n"
+                                        "Vacia = \r\n"
+                                        ";Tema=3\r\n"
+                                        "#Tema=4\r\n"
+                                        "Extra = a=b\r\n"
+                                        "Tema=1\r\n"
+                                        "\r\n"
+                                        "[B]\r\n"
+                                        "z=3\r\n"
+                                        "\r\n"
+                                        "[a]\r\n"
+                                        "Clave=2\r\n"
+                                        "Solo=9\r\n"
+                                        "\r\n"
+                                        "[Nueva]\r\n"
+                                        "x=3\r\n"
+                                        "y=2\r\n"));
 }
 
 TEST(IniDocument, ByteOrderMarkIsReadPastAndKept) {
