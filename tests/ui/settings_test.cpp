@@ -309,3 +309,11 @@ TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadIni().substr(0, old.size()), old);
     EXPECT_TRUE(Contains(ReadIni(), "TamLetra=12\r\n"));
 }
+
+TEST_F(Settings, SaveBeforeTheWindowIsShownKeepsTheLoadedWidth) {
+    WriteIni("[Historial]\nAncho=300\n");
+    TfrmCalcProbe w(nullptr, FPath);
+    w.SetPickMode(true);
+    w.FontBiggerClick();
+    EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
+}
