@@ -2,6 +2,7 @@
 #include "ui_AboutF.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -73,4 +74,13 @@ TAboutF::TAboutF(QWidget* owner, double scale) : QDialog(owner) {
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
     Memo1->setFocus();
+}
+
+void TAboutF::keyPressEvent(QKeyEvent* event) {
+    // The box has no cancel button: only Aceptar and the close box end it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -21,4 +22,7 @@ public:
     QTextEdit* GralesM = nullptr;
     QLabel* Image1 = nullptr;
     QTextEdit* Memo1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

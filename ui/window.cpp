@@ -76,7 +76,7 @@ TfrmCalc::~TfrmCalc() {
 }
 
 void TfrmCalc::BuildUI() {
-    // 1. The window itself, centred until RestorePlacement says otherwise.
+    // The window itself, centred until RestorePlacement says otherwise.
     setWindowTitle(QStringLiteral("Calculadora"));
     setMinimumSize(440, 380);
     QRect area(0, 0, 660, 480);
@@ -84,10 +84,9 @@ void TfrmCalc::BuildUI() {
         area = screen->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(660, 480), area));
 
-    // 2. Key preview: every key of this window passes FormKeyDown/FormKeyPress first.
+    // Key preview: every key of this window passes FormKeyDown/FormKeyPress first.
     qApp->installEventFilter(this);
 
-    // 3.
     BuildMenus();
 
     FSplitter = new QSplitter(Qt::Horizontal, this);
@@ -96,12 +95,12 @@ void TfrmCalc::BuildUI() {
     FSplitter->setChildrenCollapsible(false);
     setCentralWidget(FSplitter);
 
-    // 11. Created before the history panel so that it sits at the left.
+    // Created before the history panel so that it sits at the left.
     FMainPanel = NewPanel(FSplitter);
     FMainPanel->setMinimumWidth(300);
     auto* mainBox = NewBox(QBoxLayout::TopToBottom, FMainPanel);
 
-    // 4.-9. The history panel: title strip, list, button strip.
+    // The history panel: title strip, list, button strip.
     FHistoryPanel = NewPanel(FSplitter);
     FHistoryPanel->setMinimumWidth(140);
     auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
@@ -139,14 +138,14 @@ void TfrmCalc::BuildUI() {
     historyBox->addWidget(FHistoryList, 1);
     historyBox->addWidget(FHistoryButtonsPanel);
 
-    // 10. The handle between the panels.
+    // The handle between the panels.
     FSplitter->setStretchFactor(0, 1);
     FSplitter->setStretchFactor(1, 0);
     FSplitter->handle(1)->setToolTip(
         QStringLiteral("Arrastre para cambiar el ancho del historial"));
     FSplitter->setSizes({qMax(300, 660 - 5 - FHistWidth), FHistWidth});
 
-    // 12.-16. Display: memory indicator and pending expression above the number.
+    // Display: memory indicator and pending expression above the number.
     FDisplayPanel = NewPanel(FMainPanel);
     FDisplayPanel->setFixedHeight(100);
     auto* displayBox = NewBox(QBoxLayout::TopToBottom, FDisplayPanel);
@@ -183,7 +182,7 @@ void TfrmCalc::BuildUI() {
     displayBox->addWidget(FInfoPanel);
     displayBox->addWidget(FDisplayEdit, 1);
 
-    // 17.-18. The pick-mode accept strip.
+    // The pick-mode accept strip.
     FAcceptPanel = NewPanel(FMainPanel);
     FAcceptPanel->setFixedHeight(46);
     auto* acceptBox = NewBox(QBoxLayout::TopToBottom, FAcceptPanel);
@@ -204,7 +203,7 @@ void TfrmCalc::BuildUI() {
     acceptBox->addWidget(FAcceptButton);
     FAcceptPanel->hide();
 
-    // 19.-20. The keypad: one row per line, rows stretched evenly.
+    // The keypad: one row per line, rows stretched evenly.
     FKeypadPanel = NewPanel(FMainPanel);
     auto* keypadBox = NewBox(QBoxLayout::TopToBottom, FKeypadPanel, 5);
     keypadBox->setContentsMargins(5, 5, 5, 5);
@@ -215,7 +214,7 @@ void TfrmCalc::BuildUI() {
 
     BuildKeypadRows();
 
-    // 21. Hiding the panel hides its splitter handle with it.
+    // Hiding the panel hides its splitter handle with it.
     FHistoryPanel->setVisible(FShowHistory);
 }
 

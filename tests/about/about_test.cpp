@@ -101,7 +101,8 @@ TEST(AboutDialog, TextsPictureAndSettings) {
     EXPECT_FALSE(contacts[2].isEmpty());
     EXPECT_FALSE(contacts[3].isEmpty());
     EXPECT_TRUE(dlg.GralesM->isReadOnly());
-    EXPECT_EQ(dlg.GralesM->focusPolicy(), Qt::NoFocus);
+    // Reached by a click (to copy an address), never by Tab.
+    EXPECT_EQ(dlg.GralesM->focusPolicy(), Qt::ClickFocus);
     EXPECT_EQ(dlg.GralesM->palette().color(QPalette::Text), QColor(Qt::black));
 
     EXPECT_EQ(dlg.AceptarBtn->text(), "Aceptar");
@@ -135,6 +136,24 @@ TEST(AboutDialog, TabSkipsTheContactBoxAndEnterMakesANewLine) {
     EXPECT_EQ(QApplication::focusWidget(), dlg.AceptarBtn);
     QTest::keyClick(dlg.AceptarBtn, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), dlg.Memo1);
+}
+
+TEST(AboutDialog, EscapeLeavesItOpenWhereverTheFocusIs) {
+    TAboutF dlg(nullptr, 1.0);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    const std::pair<const char*, QWidget*> focus[] = {
+        {"title", dlg.Memo1},
+        {"contacts", dlg.GralesM},
+        {"button", dlg.AceptarBtn},
+    };
+    for (const auto& [name, widget] : focus) {
+        SCOPED_TRACE(name);
+        widget->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), widget);
+        QTest::keyClick(widget, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.isVisible());
+    }
 }
 
 TEST(AboutDialog, AceptarAccepts) {
