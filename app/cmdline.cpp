@@ -1,8 +1,6 @@
 #include "cmdline.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
+#include <string_view>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -26,10 +24,6 @@ bool EqualsAsciiNoCase(const QString& a, const QString& b) {
             return false;
     }
     return true;
-}
-
-bool IsDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
@@ -71,58 +65,11 @@ bool ParseStartValue(const QString& text, double& value, const TNumberFormat& fo
     if (dec != QLatin1String(".") && s.contains(QLatin1Char('.')))
         return false;
 
-    // Rebuild the number in plain ASCII with "." while checking its form.
-    std::string ascii;
-    qsizetype p = 0;
-    bool negative = false;
-    if (p < s.size() && (s.at(p) == QLatin1Char('+') || s.at(p) == QLatin1Char('-'))) {
-        negative = s.at(p) == QLatin1Char('-');
-        ++p;
-    }
-    int mantissaDigits = 0;
-    bool seenDecimal = false;
-    while (p < s.size()) {
-        if (IsDigit(s.at(p))) {
-            ascii += char(s.at(p).unicode());
-            ++mantissaDigits;
-            ++p;
-        } else if (!seenDecimal && QStringView(s).mid(p).startsWith(dec)) {
-            ascii += '.';
-            seenDecimal = true;
-            p += dec.size();
-        } else {
-            break;
-        }
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (p < s.size() && (s.at(p) == QLatin1Char('e') || s.at(p) == QLatin1Char('E'))) {
-        ascii += 'e';
-        ++p;
-        if (p < s.size() && (s.at(p) == QLatin1Char('+') || s.at(p) == QLatin1Char('-'))) {
-            ascii += char(s.at(p).unicode());
-            ++p;
-        }
-        int exponentDigits = 0;
-        while (p < s.size() && IsDigit(s.at(p))) {
-            ascii += char(s.at(p).unicode());
-            ++exponentDigits;
-            ++p;
-        }
-        if (exponentDigits == 0)
-            return false;
-    }
-    if (p != s.size())
-        return false;
-
-    double x = 0;
-    const char* first = ascii.data();
-    const char* last = first + ascii.size();
-    const auto [ptr, ec] = std::from_chars(first, last, x);
-    if (ec != std::errc() || ptr != last || !std::isfinite(x))
-        return false;
-    value = negative ? -x : x;
-    return true;
+    const QByteArray utf8 = s.toUtf8();
+    const QByteArray sep = dec.toUtf8();
+    return ParseNumber(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                       std::string_view(sep.constData(), static_cast<std::size_t>(sep.size())),
+                       value);
 }
 
 QStringList ProcessArguments(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -76,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"1e", false, false, 0}, ValueCase{"--5", false, false, 0},
                       ValueCase{"1.2.3", false, false, 0}, ValueCase{"-", false, false, 0},
                       ValueCase{"1e999", false, false, 0}, ValueCase{"1 2", false, false, 0},
+                      // The text a result file holds for the largest double.
+                      ValueCase{"1.79769313486232E308", true, false,
+                                std::numeric_limits<double>::max()},
                       ValueCase{"\u0661", false, false, 0}));
 
 TEST(StartValueSeparators, ThousandsOfBlankOrNoneAndWideDecimals) {
