@@ -15,11 +15,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -358,6 +360,72 @@ TEST_F(History, PrintedPagesCarryTheHeadingOnceAndEveryLineInOrder) {
     info.start("pdfinfo", {pdf});
     info.waitForFinished(-1);
     EXPECT_TRUE(info.readAllStandardOutput().contains("Historial calculadora"));
+}
+
+// The tops of the printed text rows of one page, in points from the top of
+// the sheet, as pdftotext reads them from the word boxes.
+QList<double> RowTops(const QString& pdf, int page) {
+    QProcess p;
+    p.start("pdftotext",
+            {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(-1);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(R"re(<word xMin="[^"]*" yMin="([^"]*)")re");
+    QList<double> tops;
+    for (const QRegularExpressionMatch& m : word.globalMatch(xml)) {
+        const double top = m.captured(1).toDouble();
+        if (tops.isEmpty() || std::abs(tops.last() - top) > 0.01)
+            tops << top;
+    }
+    return tops;
+}
+
+TEST_F(History, PrintedRowsStepByOneLineAndBreakAtTheBottomMargin) {
+    QStringList lines;
+    for (int i = 1; i <= 130; ++i)
+        lines << QString("%1 + 0 = %1").arg(i);
+    // On A5 the row after the last one of a page falls between the bottom
+    // margin and the page's end.
+    for (const QPageSize::PageSizeId size : {QPageSize::A4, QPageSize::A5}) {
+        SCOPED_TRACE(QPageSize::name(size).toStdString());
+        const QString pdf = FDir.filePath("filas.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(size));
+        ASSERT_EQ(PrintHistoryLines(printer, lines), "");
+        const int pages = PdfPages(pdf);
+        ASSERT_GE(pages, 2);
+
+        // Rows are placed in printer dots; the heading stands at y = 120.
+        const double dotsPerPoint = printer.resolution() / 72.0;
+        const double bottom = printer.height() - 120;
+        const QList<double> first = RowTops(pdf, 1);
+        ASSERT_GE(first.size(), 3);
+        const double heading = first[0];
+        const double line = first[2] - first[1];
+        auto dots = [&](double top) { return 120 + (top - heading) * dotsPerPoint; };
+        EXPECT_NEAR(first[1] - heading, 2 * line, 0.02) << "one blank line after the heading";
+
+        int rows = -1; // the heading
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            const QList<double> tops = page == 1 ? first : RowTops(pdf, page);
+            ASSERT_FALSE(tops.isEmpty());
+            if (page > 1) {
+                EXPECT_NEAR(tops[0], heading, 0.02) << "later pages start at y = 120";
+            }
+            for (int i = page == 1 ? 2 : 1; i < tops.size(); ++i)
+                EXPECT_NEAR(tops[i] - tops[i - 1], line, 0.02) << "row " << i;
+            EXPECT_LE(dots(tops.last()), bottom + 1);
+            // A page is left only when the next row would pass the bottom margin.
+            if (page < pages) {
+                EXPECT_GT(dots(tops.last() + line), bottom - 1);
+            }
+            rows += int(tops.size());
+        }
+        EXPECT_EQ(rows, lines.size());
+    }
 }
 
 TEST_F(History, PrintFailureTextComesBack) {
