@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -198,6 +199,12 @@ QStringList TfrmCalc::HistoryLines() const {
 }
 
 // ---------------------------------------------------------------- list view
+
+void THistoryListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDoubleClick)
+        OnDoubleClick();
+}
 
 THistoryListView::THistoryListView(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);

@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStringList>
+#include <functional>
 
 class THistoryModel : public QAbstractListModel {
     Q_OBJECT
@@ -55,7 +56,12 @@ public:
     void doItemsLayout() override;
     void reset() override;
 
+    // Any left double click on the list, on a line or in the space below the
+    // last one: the selected line is what counts, as in a plain list box.
+    std::function<void()> OnDoubleClick;
+
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -126,13 +126,13 @@ void TfrmCalc::BuildUI() {
                      &TfrmCalc::PrintHistoryClick);
 
     FHistoryModel = new THistoryModel(this);
-    FHistoryList = new THistoryListView(FHistoryPanel);
+    auto* historyList = new THistoryListView(FHistoryPanel);
+    historyList->OnDoubleClick = [this] { HistoryListDoubleClick(); };
+    FHistoryList = historyList;
     FHistoryList->setModel(FHistoryModel);
     FHistoryList->setUniformItemSizes(true);
     FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
-    connect(FHistoryList, &QListView::doubleClicked, this,
-            [this](const QModelIndex&) { HistoryListDoubleClick(); });
 
     historyBox->addWidget(FHistoryTitlePanel);
     historyBox->addWidget(FHistoryList, 1);

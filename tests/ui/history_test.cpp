@@ -204,6 +204,20 @@ TEST_F(History, DoubleClickRecallsIntoThePendingOperation) {
     EXPECT_EQ(w.FDisplayEdit->text(), "1.240");
 }
 
+TEST_F(History, DoubleClickBelowTheLinesRecallsTheSelectedOne) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.show();
+    w.AddHistory("2 + 3 = 5");
+    w.AddHistory("4 * 4 = 16");
+    w.FHistoryList->setCurrentIndex(w.FHistoryModel->index(0));
+    QApplication::processEvents();
+    const QRect last = w.FHistoryList->visualRect(w.FHistoryModel->index(1));
+    const QPoint below(last.center().x(), last.bottom() + 20);
+    ASSERT_LT(below.y(), w.FHistoryList->viewport()->height());
+    QTest::mouseDClick(w.FHistoryList->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(w.FDisplayEdit->text(), "5");
+}
+
 TEST_F(History, ClearEmptiesTheListOnly) {
     TfrmCalcProbe w(nullptr, IniPath());
     ModalDriver driver({});
