@@ -37,6 +37,10 @@ e2e_fail() {
         echo "--- program output:" >&2
         cat "$E2E_TMP/calc.out" >&2
     fi
+    if [ -s "$E2E_TMP/xvfb.log" ]; then
+        echo "--- Xvfb output:" >&2
+        cat "$E2E_TMP/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -52,12 +56,16 @@ e2e_wait_until() {
 e2e_start_xvfb() {
     local fifo="$E2E_TMP/displayfd" num=""
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
+    # -noreset: the server must not reset (and drop new connections) each
+    # time its last client, such as xdotool, disconnects.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" \
+        2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB_PID=$!
     read -r -t 20 num <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$num"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
+    e2e_wait_until 20 xdpyinfo || e2e_fail "Xvfb on $DISPLAY does not answer"
 }
 
 e2e_copy_binary() {

@@ -21,29 +21,18 @@ fail() {
     exit 1
 }
 
+# The private X server and polling come from the shared helpers.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
 # Starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
-    local fifo="$REL_TMP/displayfd"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$REL_TMP/xvfb.log" &
-    XVFB_PID=$!
-    local num=""
-    read -r -t 20 num <"$fifo" || fail "Xvfb did not start: $(cat "$REL_TMP/xvfb.log")"
-    export DISPLAY=":$num"
-    unset WAYLAND_DISPLAY
-    export QT_QPA_PLATFORM=xcb
+    E2E_TMP=$REL_TMP
+    e2e_start_xvfb
+    XVFB_PID=$E2E_XVFB_PID
 }
 
 # wait_until SECONDS COMMAND...: polls until the command succeeds.
-wait_until() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.1
-    done
-}
+wait_until() { e2e_wait_until "$@"; }
 
 # The id of the calculator's main window (by its process), or nothing.
 calc_window() {
