@@ -108,6 +108,8 @@ sanitize)
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}
+    # The soak under the sanitizers: a million commands keep the run short.
+    export CALC_SOAK_COMMANDS=${CALC_SOAK_COMMANDS:-1000000}
     ctest --output-on-failure --timeout 900 "$@"
     ;;
 *)

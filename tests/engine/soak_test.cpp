@@ -1,7 +1,6 @@
 // Long random command sequences through the engine, checking its invariants
-// after every command. CALC_SOAK_COMMANDS sets the total, shared among three
-// decimal separators (`bash scripts/setup.sh soak` runs ten million);
-// CALC_SOAK_SEED the seed.
+// after every command: ten million by default, shared among three decimal
+// separators. CALC_SOAK_COMMANDS sets another total, CALC_SOAK_SEED the seed.
 #include "ucalcengine.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +286,7 @@ private:
 };
 
 TEST(EngineSoak, RandomCommandsKeepTheInvariants) {
-    const long n = EnvLong("CALC_SOAK_COMMANDS", 900000) / 3;
+    const long n = EnvLong("CALC_SOAK_COMMANDS", 10000000) / 3;
     const auto seed = std::uint64_t(EnvLong("CALC_SOAK_SEED", 20240601));
     for (const std::string sep : {".", ",", "\u066B"}) {
         Soak soak(sep, seed);
