@@ -368,10 +368,7 @@ void TCalcEngine::Percent() {
     const double x = EntryValue();
     const double r =
         (FPendingOp == opAdd || FPendingOp == opSubtract) ? (FAccumulator * x) / 100 : x / 100;
-    FDisplay = FormatNumber(r, FDecimal);
-    FTyping = false;
-    FHasEntry = true;
-    FHistoryLine = FormatNumber(x, FDecimal) + " % = " + FDisplay;
+    ShowFunctionResult(r, "", x, " % = ");
 }
 
 void TCalcEngine::SquareRoot() {
@@ -383,10 +380,7 @@ void TCalcEngine::SquareRoot() {
         SetError(MsgInvalid);
         return;
     }
-    FDisplay = FormatNumber(std::sqrt(x), FDecimal);
-    FTyping = false;
-    FHasEntry = true;
-    FHistoryLine = "raiz(" + FormatNumber(x, FDecimal) + ") = " + FDisplay;
+    ShowFunctionResult(std::sqrt(x), "raiz(", x, ") = ");
 }
 
 void TCalcEngine::Square() {
@@ -394,10 +388,7 @@ void TCalcEngine::Square() {
     if (FError)
         return;
     const double x = EntryValue();
-    FDisplay = FormatNumber(x * x, FDecimal);
-    FTyping = false;
-    FHasEntry = true;
-    FHistoryLine = "sqr(" + FormatNumber(x, FDecimal) + ") = " + FDisplay;
+    ShowFunctionResult(x * x, "sqr(", x, ") = ");
 }
 
 void TCalcEngine::Reciprocal() {
@@ -409,10 +400,15 @@ void TCalcEngine::Reciprocal() {
         SetError(MsgDivByZero);
         return;
     }
-    FDisplay = FormatNumber(1 / x, FDecimal);
+    ShowFunctionResult(1 / x, "1/(", x, ") = ");
+}
+
+void TCalcEngine::ShowFunctionResult(double r, const char* before, double x, const char* after) {
+    // The result stands as a freshly entered operand; the pending operator stays.
+    FDisplay = FormatNumber(r, FDecimal);
     FTyping = false;
     FHasEntry = true;
-    FHistoryLine = "1/(" + FormatNumber(x, FDecimal) + ") = " + FDisplay;
+    FHistoryLine = before + FormatNumber(x, FDecimal) + after + FDisplay;
 }
 
 void TCalcEngine::ClearEntry() {

@@ -78,6 +78,9 @@ public:
 
 private:
     void SetError(const std::string& message);
+    // Shows the result of percent or a one-operand function of x and records
+    // the line before + x + after + result.
+    void ShowFunctionResult(double r, const char* before, double x, const char* after);
     // Characters of the typed number without its sign; the separator counts
     // as one character whatever its length in bytes.
     std::size_t EntryLength() const;

@@ -16,15 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::isfinite(value));
 
     // The first eight bytes as a number: what the display shows of it, grouped
-    // as the history shows it, must read back as that number. Settings without
-    // a thousands separator of their own are left out: their substitute
-    // grouping does not read back (a known limit).
-    if (size < 9 || format.Thousands.isEmpty() || format.Thousands == format.Decimal)
+    // as the history shows it, must read back as that number, also under
+    // settings that group with a substitute character.
+    if (size < 9)
         return 0;
     double x;
     std::memcpy(&x, data + 1, sizeof x);
-    // Beyond this, rounding to 15 digits leaves the double range.
-    if (!std::isfinite(x) || std::fabs(x) > 1.79769313486231e308)
+    if (!std::isfinite(x))
         return 0;
     const QString shown = GroupThousands(
         QString::fromStdString(FormatNumber(x, format.Decimal.toStdString())), format);
