@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -94,6 +95,10 @@ int main(int argc, char* argv[]) {
 
     const pid_t child = fork();
     if (child == 0) {
+        // The program's own chatter would mix with the figures.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
         execvp(argv[first], argv + first);
         _exit(127);
     }
