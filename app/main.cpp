@@ -1,4 +1,5 @@
 #include "cmdline.h"
+#include "deferredicons.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
 
     // Qt 6 scales to the screen's pixel density by itself, .ui forms included.
     QApplication app(argc, argv);
+    InstallDeferredIconStyle();
 
     const std::unique_ptr<TfrmCalc> form = StartCalculator(args);
     form->show();

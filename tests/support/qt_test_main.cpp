@@ -1,5 +1,7 @@
 // main() of the Qt tests: one QApplication for the whole run, headless unless
 // the caller chose a platform.
+#include "deferredicons.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The style the program runs with, so the painted pixels are its own.
+    InstallDeferredIconStyle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
