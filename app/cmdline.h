@@ -20,7 +20,8 @@ bool GetParamValue(const QStringList& args, const QString& prefix, QString& valu
 // an optional exponent. Thousands separators and a foreign "." are refused.
 bool ParseStartValue(const QString& text, double& value, const TNumberFormat& format);
 
-// The parameters as the user passed them, taken before Qt removes its own.
+// The parameters as the user passed them (on Unix, bytes that are not UTF-8
+// as in DecodeNativePath).
 QStringList ProcessArguments(int argc, char** argv);
 
 // Carries the command line into a freshly built window: result file, pick

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     QElapsedTimer save;
     save.start();
     const QString error =
-        WriteHistoryFile(dir.filePath(QStringLiteral("historial.txt")), w.HistoryLines());
+        WriteHistoryFile(dir.filePath(QStringLiteral("historial.txt")), w.HistoryLines()).Error();
     const double saveMs = double(save.nsecsElapsed()) / 1e6;
     const qint64 fileBytes = QFile(dir.filePath(QStringLiteral("historial.txt"))).size();
 

@@ -15,9 +15,9 @@ QByteArray ResultFileText(double value) {
     return text;
 }
 
-bool WriteResultFile(const QString& path, double value) {
+TSaveResult WriteResultFile(const QString& path, double value) {
     // The caller must find either the whole new line or the file as it was.
-    return SaveFileAtomically(path, ResultFileText(value)).isEmpty();
+    return SaveWholeFile(path, ResultFileText(value));
 }
 
 void TfrmCalc::SetPickMode(bool on) {
@@ -41,8 +41,9 @@ void TfrmCalc::SetInitialValue(double value) {
 
 void TfrmCalc::ReturnResult() {
     const double x = FEngine->EntryValue();
+    // A failure is dropped: the caller learns it from the file alone.
     if (!FOutFile.isEmpty())
-        WriteResultFile(FOutFile, x);
+        static_cast<void>(WriteResultFile(FOutFile, x));
     close();
 }
 

@@ -124,7 +124,7 @@ void TfrmCalc::SaveSettings() {
                       state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized));
     }
     // Failures are dropped: the options stay in force and the next save retries.
-    ini.Save(FIniPath);
+    static_cast<void>(ini.Save(FIniPath));
 }
 
 void TfrmCalc::RestorePlacement() {

@@ -2,6 +2,7 @@
 // that stands between the engine's plain numbers and what the user reads.
 #pragma once
 
+#include "savefile.h"
 #include "ucalcengine.h"
 
 #include <QFrame>
@@ -48,6 +49,10 @@ QString GroupNumbersInText(const QString& line);
 QString GroupNumbersInText(const QString& line, const TNumberFormat& format);
 bool TryParseNumber(const QString& s, double& value);
 bool TryParseNumber(const QString& s, double& value, const TNumberFormat& format);
+// 0..9 for an ASCII, Arabic-Indic or Extended Arabic-Indic digit, else -1.
+int DigitValue(QChar c);
+// s with every digit that DigitValue knows written as its ASCII digit.
+QString WithAsciiDigits(const QString& s);
 
 // ---------------------------------------------------------------- themes
 
@@ -169,15 +174,17 @@ QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desk
 
 // The result file's text: the number with "." and CR LF.
 QByteArray ResultFileText(double value);
-// Writes the result file atomically; false on any failure (nothing reported).
-bool WriteResultFile(const QString& path, double value);
+// Writes the result file (see SaveWholeFile).
+TSaveResult WriteResultFile(const QString& path, double value);
 
-// Writes the lines, each followed by CR LF, UTF-8 without BOM, atomically.
-// Returns an empty string on success, otherwise the failure's text.
-QString WriteHistoryFile(const QString& path, const QStringList& lines);
+// Writes the lines, each followed by CR LF, UTF-8 without BOM (see SaveWholeFile).
+TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines);
 // Prints the history on an already configured printer. Returns an empty
-// string on success, otherwise the failure's text.
-QString PrintHistoryLines(QPrinter& printer, const QStringList& lines);
+// string on success, otherwise the failure's text. With a progressParent, a
+// print that takes noticeable time shows a window-modal progress dialog whose
+// cancel button aborts the job (empty result too: the user chose it).
+QString PrintHistoryLines(QPrinter& printer, const QStringList& lines,
+                          QWidget* progressParent = nullptr);
 
 class TfrmCalc : public QMainWindow {
     Q_OBJECT

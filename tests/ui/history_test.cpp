@@ -236,16 +236,19 @@ TEST_F(History, ClearEmptiesTheListOnly) {
 
 TEST_F(History, WriteHistoryFileWritesCrLfLinesWithoutBom) {
     const QString path = FDir.filePath("h.txt");
-    EXPECT_EQ(WriteHistoryFile(path, {"1 + 1 = 2", "2 * 3 = 6"}), "");
+    EXPECT_TRUE(WriteHistoryFile(path, {"1 + 1 = 2", "2 * 3 = 6"}).Ok());
     EXPECT_EQ(ReadAll(path), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
     // Replaces the whole file; text outside ASCII as UTF-8.
-    EXPECT_EQ(WriteHistoryFile(path, {QString::fromUtf8("1\u202f234 = 1\u202f234")}), "");
+    EXPECT_TRUE(WriteHistoryFile(path, {QString::fromUtf8("1\u202f234 = 1\u202f234")}).Ok());
     EXPECT_EQ(ReadAll(path), QByteArray("1\xe2\x80\xaf"
                                         "234 = 1\xe2\x80\xaf"
                                         "234\r\n"));
     // A folder in the way: the failure's text comes back, nothing is written.
-    EXPECT_NE(WriteHistoryFile(FDir.path(), {"x"}), "");
-    EXPECT_NE(WriteHistoryFile(FDir.filePath("no/such/folder/h.txt"), {"x"}), "");
+    for (const QString& path : {FDir.path(), FDir.filePath("no/such/folder/h.txt")}) {
+        const TSaveResult saved = WriteHistoryFile(path, {"x"});
+        EXPECT_FALSE(saved.Ok());
+        EXPECT_NE(saved.Error(), "");
+    }
 }
 
 TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {

@@ -210,8 +210,8 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;) {
-                a.Save(path);
-                b.Save(path);
+                static_cast<void>(a.Save(path));
+                static_cast<void>(b.Save(path));
             }
         }
         usleep(30000 + round * 17000);
