@@ -95,6 +95,11 @@ wait "$reader" || true
 [ -p "$E2E_TMP/fifo" ] || e2e_fail "the FIFO was replaced"
 expect_bytes "$E2E_TMP/from-fifo" 8 "read from the FIFO"
 
+# /dev/stdout names the caller's own descriptor (here a regular file, the
+# program's output log): written there, not replaced.
+pick 13 /dev/stdout
+grep -qa $'^13\r$' "$E2E_TMP/calc.out" || e2e_fail "nothing came through /dev/stdout"
+
 # A character device (the system's /dev/null, made here) is written, not replaced.
 if [ "$(id -u)" = 0 ]; then
     mknod "$E2E_TMP/null" c 1 3

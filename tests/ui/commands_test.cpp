@@ -257,6 +257,27 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     EXPECT_FALSE(Form->FEngine->Error());
 }
 
+TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
+    Open(QStringLiteral("\u066B"), QStringLiteral("\u066C"));
+    // Persian and Arabic-Indic digits, the locale's own sign, and "." too.
+    QTest::keyClicks(Form.get(), QStringLiteral("\u06F1\u0662\u066B\u06F5+1.5="));
+    EXPECT_DOUBLE_EQ(Form->FEngine->EntryValue(), 14.0);
+    EXPECT_EQ(History(), QStringList{QStringLiteral("12\u066B5 + 1\u066B5 = 14")});
+}
+
+TEST_F(CommandsTest, PasteOfATextLongerThanAnyNumberIsIgnored) {
+    Open();
+    QClipboard* clip = QGuiApplication::clipboard();
+    Type("5");
+    // Blanks around a number are fine, up to a length no number needs.
+    clip->setText(QString(500, QLatin1Char(' ')) + "42" + QString(498, QLatin1Char(' ')));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "42");
+    clip->setText(QString(500, QLatin1Char(' ')) + "43" + QString(499, QLatin1Char(' ')));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "42");
+}
+
 TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
     Open();
     TCalcButton* seven = nullptr;

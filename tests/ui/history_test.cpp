@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -443,6 +445,43 @@ TEST_F(History, PrintedRowsStepByOneLineAndBreakAtTheBottomMargin) {
         }
         EXPECT_EQ(rows, lines.size());
     }
+}
+
+// A long list shows how far printing got, keeps the event loop (and so the
+// window's painting) running and can be stopped.
+TEST_F(History, LongPrintShowsProgressAndCanBeCancelled) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FDir.filePath("largo.pdf"));
+    QStringList lines;
+    for (int i = 0; i < 300000; ++i)
+        lines << QString("%1 + 1 = %2").arg(i).arg(i + 1);
+
+    int maximum = -1;
+    int reached = -1;
+    int painted = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        w.repaint();
+        ++painted;
+        auto* dialog = w.findChild<QProgressDialog*>();
+        if (!dialog || !dialog->isVisible() || dialog->wasCanceled() || painted < 3)
+            return;
+        maximum = dialog->maximum();
+        reached = dialog->value();
+        dialog->cancel();
+    });
+    poll.start();
+    EXPECT_EQ(PrintHistoryLines(printer, lines, &w), "") << "cancelling is no failure";
+    poll.stop();
+    EXPECT_EQ(maximum, lines.size());
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, lines.size()) << "stopped before the end";
+    EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(History, PrintFailureTextComesBack) {
