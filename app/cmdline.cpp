@@ -1,4 +1,5 @@
 #include "cmdline.h"
+#include "savefile.h"
 
 #include <string_view>
 

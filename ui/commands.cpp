@@ -1,6 +1,9 @@
 // The road from keys and clicks to the engine, the display refresh, and the
 // clipboard commands.
-#include "ucalcform.h"
+#include "commands.h"
+#include "calcbutton.h"
+#include "numbertext.h"
+#include "window.h"
 
 #include <QAction>
 #include <QApplication>
