@@ -101,8 +101,8 @@ pick 13 /dev/stdout
 grep -qa $'^13\r$' "$E2E_TMP/calc.out" || e2e_fail "nothing came through /dev/stdout"
 
 # A character device (the system's /dev/null, made here) is written, not replaced.
-if [ "$(id -u)" = 0 ]; then
-    mknod "$E2E_TMP/null" c 1 3
+# (A container without CAP_MKNOD cannot make one.)
+if [ "$(id -u)" = 0 ] && mknod "$E2E_TMP/null" c 1 3 2>/dev/null; then
     pick 9 "$E2E_TMP/null"
     [ -c "$E2E_TMP/null" ] || e2e_fail "the device was replaced by a regular file"
 fi
@@ -141,6 +141,7 @@ left=$(find "$E2E_TMP" -maxdepth 1 -name 'r.txt?*' ! -name 'r.txt.ajeno' | wc -l
 
 # 5. A sync that fails (EIO, as network file systems report) leaves the old
 # value: the new one may never have reached the disk.
+strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace not allowed?)"
 printf '41\r\n' >"$E2E_TMP/synced.txt"
 strace -f -o /dev/null -e trace=fsync,fdatasync,syncfs -e inject=fsync,fdatasync,syncfs:error=EIO \
     "$CALC" --pick "--out=$E2E_TMP/synced.txt" --value=12 >"$E2E_TMP/calc.out" 2>&1 &
