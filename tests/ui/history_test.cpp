@@ -16,9 +16,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
