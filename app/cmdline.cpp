@@ -1,4 +1,5 @@
 #include "cmdline.h"
+#include "savefile.h"
 
 #include <string_view>
 
@@ -54,7 +55,7 @@ bool ParseStartValue(const QString& text, double& value, const TNumberFormat& fo
         ++begin;
     while (end > begin && text.at(end - 1).unicode() <= ' ')
         --end;
-    const QString s = text.mid(begin, end - begin);
+    const QString s = WithAsciiDigits(text.mid(begin, end - begin));
 
     const QString& dec = format.Decimal;
     const QString& thou = format.Thousands;
@@ -85,8 +86,10 @@ QStringList ProcessArguments(int argc, char** argv) {
         LocalFree(wide);
     }
 #else
+    // Bytes kept as they are: a result path that is not UTF-8 must reach
+    // the file system unchanged.
     for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+        args.append(DecodeNativePath(QByteArray(argv[i])));
 #endif
     return args;
 }

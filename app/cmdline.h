@@ -1,7 +1,8 @@
 // Command line of the calculator and the start-up steps that follow from it.
 #pragma once
 
-#include "ucalcform.h"
+#include "numbertext.h"
+#include "window.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,8 @@ bool GetParamValue(const QStringList& args, const QString& prefix, QString& valu
 // an optional exponent. Thousands separators and a foreign "." are refused.
 bool ParseStartValue(const QString& text, double& value, const TNumberFormat& format);
 
-// The parameters as the user passed them, taken before Qt removes its own.
+// The parameters as the user passed them (on Unix, bytes that are not UTF-8
+// as in DecodeNativePath).
 QStringList ProcessArguments(int argc, char** argv);
 
 // Carries the command line into a freshly built window: result file, pick

@@ -4,11 +4,14 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    // Taken first: QApplication removes the options it knows from argv.
     const QStringList args = ProcessArguments(argc, argv);
 
+    // Qt sees only the program's name: its own options (-reverse, -platform,
+    // -qwindowgeometry...) are parameters like any other, and ignored.
     // Qt 6 scales to the screen's pixel density by itself, .ui forms included.
-    QApplication app(argc, argv);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     InstallDeferredIconStyle();
 
     const std::unique_ptr<TfrmCalc> form = StartCalculator(args);

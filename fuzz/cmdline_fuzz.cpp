@@ -10,6 +10,18 @@ namespace {
 const char* const Names[] = {"--pick", "-p"};
 const char* const Prefixes[] = {"--out=", "--value="};
 
+// The start value without the blanks and control characters at its ends,
+// which are ignored before anything else is looked at.
+QString Trimmed(const QString& s) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= ' ')
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= ' ')
+        --end;
+    return s.mid(begin, end - begin);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         double x = 0;
         if (found && ParseStartValue(value, x, format)) {
             FUZZ_CHECK(std::isfinite(x));
+            const QString number = Trimmed(value);
             if (!format.Thousands.isEmpty() && format.Thousands != format.Decimal)
-                FUZZ_CHECK(!value.contains(format.Thousands));
+                FUZZ_CHECK(!number.contains(format.Thousands));
             if (format.Decimal != QLatin1String("."))
-                FUZZ_CHECK(!value.contains(QLatin1Char('.')));
+                FUZZ_CHECK(!number.contains(QLatin1Char('.')));
         }
     }
 

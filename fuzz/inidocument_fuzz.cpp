@@ -1,5 +1,6 @@
-// The settings reader on any bytes: it must not fail, must settle after one
-// save, and must read back exactly what the program wrote into it.
+// The settings reader and writer on any bytes: they must not fail, must
+// settle after one save, must keep every line the program does not own in
+// its place, and must read back exactly what the program wrote into it.
 #include "fuzz_util.h"
 #include "inidocument.h"
 
@@ -15,6 +16,59 @@ const TKey Keys[] = {
     {"Ventana", "Left"},     {"Ventana", "Top"},        {"Ventana", "Width"},
     {"Ventana", "Height"},   {"Ventana", "Maximizada"},
 };
+
+// The sections that hold keys of the program, case-folded.
+bool IsOwnSection(const QString& name) {
+    for (const auto& k : Keys)
+        if (name.toCaseFolded() == QString::fromLatin1(k.Section).toCaseFolded())
+            return true;
+    return false;
+}
+
+bool IsOwnKey(const QString& section, QByteArrayView key) {
+    for (const auto& k : Keys)
+        if (section.toCaseFolded() == QString::fromLatin1(k.Section).toCaseFolded() &&
+            key.compare(QByteArrayView(k.Key), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The lines of a saved file that the program does not own, in order: every
+// line but the program's own keys in its own sections. Blank lines and the
+// byte-order mark are the writer's and are left out. Section lines of the
+// program's own sections come in own; the caller tells them apart.
+struct TForeign {
+    QList<QByteArray> Lines;
+    QList<bool> OwnHeader;
+};
+
+TForeign ForeignLines(const QByteArray& bytes) {
+    TForeign out;
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QString section;
+    bool inSection = false;
+    for (QByteArray line : body.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArrayView trimmed = QByteArrayView(line).trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (trimmed.startsWith('[') && trimmed.indexOf(']') >= 0) {
+            section = QString::fromUtf8(trimmed.sliced(1, trimmed.indexOf(']') - 1)).trimmed();
+            inSection = true;
+            out.Lines.append(line);
+            out.OwnHeader.append(IsOwnSection(section));
+            continue;
+        }
+        const qsizetype eq = trimmed.indexOf('=');
+        const bool comment = trimmed.startsWith(';') || trimmed.startsWith('#');
+        if (inSection && eq > 0 && !comment && IsOwnKey(section, trimmed.first(eq).trimmed()))
+            continue;
+        out.Lines.append(line);
+        out.OwnHeader.append(false);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -53,8 +107,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < std::size(Keys); ++i)
         again.WriteInteger(QLatin1String(Keys[i].Section), QLatin1String(Keys[i].Key),
                            qint32(seed + std::uint32_t(i) * 2654435761u));
+    // Every line the program does not own stays, in its order; the writer
+    // only adds the sections it was missing, at the end.
+    const QByteArray written = again.ToBytes();
+    const TForeign before = ForeignLines(once);
+    const TForeign after = ForeignLines(written);
+    FUZZ_CHECK(after.Lines.size() >= before.Lines.size());
+    for (qsizetype i = 0; i < before.Lines.size(); ++i)
+        FUZZ_CHECK(after.Lines[i] == before.Lines[i]);
+    for (qsizetype i = before.Lines.size(); i < after.Lines.size(); ++i)
+        FUZZ_CHECK(after.OwnHeader[i]);
+
     TIniDocument reread;
-    reread.Parse(again.ToBytes());
+    reread.Parse(written);
     for (std::size_t i = 0; i < std::size(Keys); ++i)
         FUZZ_CHECK(reread.ReadInteger(QLatin1String(Keys[i].Section), QLatin1String(Keys[i].Key),
                                       0) == qint32(seed + std::uint32_t(i) * 2654435761u));

@@ -24,6 +24,7 @@ packages=(
     xvfb xauth xdotool xclip x11-utils poppler-utils fonts-dejavu-core
     appstream desktop-file-utils python3
     libx11-dev libxtst-dev libxdamage-dev
+    strace
 )
 if [ "$mode" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)

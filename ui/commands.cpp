@@ -1,6 +1,9 @@
 // The road from keys and clicks to the engine, the display refresh, and the
 // clipboard commands.
-#include "ucalcform.h"
+#include "commands.h"
+#include "calcbutton.h"
+#include "numbertext.h"
+#include "window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +14,9 @@
 #include <QMenuBar>
 
 namespace {
+
+// Longer than any number the display can show, with room for blanks and grouping.
+constexpr qsizetype MaxPasteLength = 1000;
 
 // Held modifier keys; the keypad flag only says where a key sits.
 constexpr Qt::KeyboardModifiers HeldModifiers =
@@ -161,8 +167,11 @@ bool TfrmCalc::FormKeyPress(const QString& text, Qt::KeyboardModifiers shift) {
         return false;
     const QChar c = text.at(0);
     int code;
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-        code = c.unicode() - '0';
+    if (const int digit = DigitValue(c); digit >= 0) {
+        code = digit;
+    } else if (text == TNumberFormat::Current().Decimal) {
+        // The locale's own sign, such as U+066B, as well as "." and ",".
+        code = cmdDecimal;
     } else {
         switch (c.unicode()) {
         case '.':
@@ -238,8 +247,12 @@ void TfrmCalc::CopyClick() {
 }
 
 void TfrmCalc::PasteClick() {
+    // No number is this long; a huge text is not worth reading through.
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.size() > MaxPasteLength)
+        return;
     double value = 0;
-    if (!TryParseNumber(QGuiApplication::clipboard()->text(), value))
+    if (!TryParseNumber(text, value))
         return;
     FEngine->SetValue(value);
     UpdateDisplay();

@@ -1,8 +1,11 @@
 // The history panel: one line per completed operation, recall, save, print
 // and the list's font size.
+#include "history.h"
 #include "historymodel.h"
+#include "numbertext.h"
 #include "savefile.h"
-#include "ucalcform.h"
+#include "settings.h"
+#include "window.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -16,11 +19,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -28,20 +33,37 @@ const QString EmptyHistoryText = QStringLiteral("El historial esta vacio.");
 
 } // namespace
 
-QString WriteHistoryFile(const QString& path, const QStringList& lines) {
+TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    return SaveFileAtomically(path, bytes);
+    return SaveWholeFile(path, bytes);
 }
 
-QString PrintHistoryLines(QPrinter& printer, const QStringList& lines) {
+QString PrintHistoryLines(QPrinter& printer, const QStringList& lines, QWidget* progressParent) {
     printer.setDocName(QStringLiteral("Historial calculadora"));
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("la impresora no acepto el documento");
+
+    // A long list takes minutes: show how far it got, keep the window
+    // painting (the modal dialog's updates run the event loop) and let the
+    // user stop it.
+    std::unique_ptr<QProgressDialog> progress;
+    if (progressParent) {
+        progress = std::make_unique<QProgressDialog>(
+            QStringLiteral("Imprimiendo el historial..."), QStringLiteral("Cancelar"), 0,
+            int(std::min<qsizetype>(lines.size(), INT_MAX)), progressParent);
+        progress->setWindowTitle(QStringLiteral("Imprimir historial"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        progress->setValue(0);
+    }
+    bool cancelled = false;
 
     QString error;
     QFont font(QStringLiteral("Courier New"));
@@ -65,7 +87,16 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines) {
 
     int y = 120 + 2 * lineHeight;
     bool pageFull = false;
+    qsizetype done = 0;
     for (const QString& line : lines) {
+        if (progress && done % 200 == 0) {
+            progress->setValue(int(std::min<qsizetype>(done, INT_MAX)));
+            if (progress->wasCanceled()) {
+                cancelled = true;
+                break;
+            }
+        }
+        ++done;
         // The next page is started only when a line is waiting for it, so a
         // list that fills its last page exactly leaves no blank sheet.
         if (pageFull) {
@@ -81,6 +112,11 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines) {
         pageFull = y > pageHeight - 120;
     }
 
+    if (cancelled) {
+        printer.abort();
+        painter.end();
+        return {};
+    }
     if (!painter.end() && error.isEmpty())
         error = QStringLiteral("no se pudo terminar el documento");
     if (error.isEmpty() && printer.printerState() == QPrinter::Error)
@@ -138,9 +174,9 @@ void TfrmCalc::SaveHistoryClick() {
             return;
         path = dialog.selectedFiles().first();
     }
-    const QString error = WriteHistoryFile(path, HistoryLines());
-    if (!error.isEmpty())
-        QMessageBox::critical(this, windowTitle(), error, QMessageBox::Ok);
+    const TSaveResult saved = WriteHistoryFile(path, HistoryLines());
+    if (!saved)
+        QMessageBox::critical(this, windowTitle(), saved.Error(), QMessageBox::Ok);
 }
 
 void TfrmCalc::PrintHistoryClick() {
@@ -154,7 +190,7 @@ void TfrmCalc::PrintHistoryClick() {
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    const QString error = PrintHistoryLines(printer, HistoryLines());
+    const QString error = PrintHistoryLines(printer, HistoryLines(), this);
     if (!error.isEmpty())
         QMessageBox::critical(this, windowTitle(), QStringLiteral("No se pudo imprimir: ") + error,
                               QMessageBox::Ok);

@@ -2,6 +2,14 @@
 #include "savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -39,8 +47,18 @@ void TIniDocument::Parse(const QByteArray& bytes) {
     FPreamble.clear();
     FSections.clear();
     FSectionIndex.clear();
-    FHasBom = bytes.startsWith(Bom);
-    qsizetype pos = FHasBom ? Bom.size() : 0;
+    FHasBom = false;
+    qsizetype pos = 0;
+    // Blank lines are dropped, so a mark after them would open the saved
+    // file: it counts as the file's own.
+    while (pos < bytes.size() && (QByteArrayView(" \t\n\v\f\r").contains(bytes[pos])))
+        ++pos;
+    if (QByteArrayView(bytes).sliced(pos).startsWith(Bom)) {
+        FHasBom = true;
+        pos += Bom.size();
+    } else {
+        pos = 0;
+    }
     while (pos < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', pos);
         if (end < 0)
@@ -72,14 +90,35 @@ void TIniDocument::AddSection(const QByteArray& header, const QString& name) {
 
 bool TIniDocument::Load(const QString& path) {
     QFile file(path);
-    if (!file.exists()) {
+#ifdef Q_OS_UNIX
+    // Opened without waiting (a FIFO would hang here), then checked on the
+    // open descriptor, so that nothing can be swapped in between.
+    const int fd =
+        ::open(EncodeNativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return false;
         Parse({});
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxFileSize ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        Parse({});
+        return true;
+    }
+    if (!info.isFile() || info.size() > MaxFileSize || !file.open(QIODevice::ReadOnly))
+        return false;
+#endif
+    // A file that grew after the check is still held to the bound.
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)
         return false;
     Parse(bytes);
     return true;
@@ -110,8 +149,8 @@ QByteArray TIniDocument::ToBytes() const {
     return out;
 }
 
-bool TIniDocument::Save(const QString& path) const {
-    return SaveFileAtomically(path, ToBytes()).isEmpty();
+TSaveResult TIniDocument::Save(const QString& path) const {
+    return SaveWholeFile(path, ToBytes());
 }
 
 int TIniDocument::FindSection(const QString& name) const {

@@ -2,6 +2,8 @@
 // the program does not know stay where they are, changed keys keep their place.
 #pragma once
 
+#include "savefile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -15,14 +17,20 @@ public:
 
     // Lines may end with CR LF or LF; a UTF-8 byte-order mark is skipped.
     void Parse(const QByteArray& bytes);
-    // Loads the file. False when it exists but cannot be read; a missing file
-    // gives an empty document and true.
+    // Settings files are small; a bigger one is left alone, neither read nor
+    // replaced.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+    // Loads the file. False when it exists but cannot be read, is larger than
+    // MaxFileSize, or is not a regular file (or a link to one): a FIFO or a
+    // device is never opened for reading. A missing file gives an empty
+    // document and true.
     bool Load(const QString& path);
 
     // The whole file: one blank line between sections, CR LF after every line.
     QByteArray ToBytes() const;
-    // Replaces the file at once; on any failure the old file stays untouched.
-    bool Save(const QString& path) const;
+    // Writes the file (see SaveWholeFile).
+    TSaveResult Save(const QString& path) const;
 
     // Names are matched without regard to case. std::nullopt: no such key.
     std::optional<QString> ReadString(const QString& section, const QString& key) const;

@@ -1,6 +1,7 @@
 // Digit grouping for the display and the history, and reading numbers back
 // from pasted or recalled texts, with the user's regional separators.
-#include "ucalcform.h"
+#include "numbertext.h"
+#include "ucalcengine.h"
 
 #include <QLocale>
 
@@ -64,6 +65,19 @@ bool IsGroupedWith(const QString& s, const QString& sep, const QString& decimal)
            rest[0] == QLatin1Char('e');
 }
 
+// Thousands separators that other programs write where the locale has one of
+// them: the blanks stand in for one another, and the ASCII apostrophe for
+// U+2019.
+QStringList ThousandsNeighbours(const QString& thousands) {
+    static const QStringList Blanks = {QStringLiteral(" "), QStringLiteral("\u00A0"),
+                                       QStringLiteral("\u202F"), QStringLiteral("\u2009")};
+    if (Blanks.contains(thousands))
+        return Blanks;
+    if (thousands == QStringLiteral("\u2019"))
+        return {thousands, QStringLiteral("'")};
+    return {thousands};
+}
+
 bool ParseWith(const QString& s, const QString& decimal, double& value) {
     const QByteArray text = s.toUtf8();
     const QByteArray sep = decimal.toUtf8();
@@ -89,6 +103,27 @@ TNumberFormat TNumberFormat::Current() {
 
 void TNumberFormat::SetOverride(std::optional<TNumberFormat> format) {
     OverrideSlot() = std::move(format);
+}
+
+int DigitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= 0x0660 && u <= 0x0669)
+        return u - 0x0660;
+    if (u >= 0x06F0 && u <= 0x06F9)
+        return u - 0x06F0;
+    return -1;
+}
+
+QString WithAsciiDigits(const QString& s) {
+    QString out = s;
+    for (QChar& c : out) {
+        const int digit = DigitValue(c);
+        if (digit >= 0)
+            c = QChar(char16_t(u'0' + digit));
+    }
+    return out;
 }
 
 QString GroupThousands(const QString& s) {
@@ -174,12 +209,14 @@ bool TryParseNumber(const QString& s, double& value, const TNumberFormat& format
         ++begin;
     while (end > begin && s[end - 1].unicode() <= 0x20)
         --end;
-    QString text = s.mid(begin, end - begin);
+    QString text = WithAsciiDigits(s.mid(begin, end - begin));
 
     const QString d = DecimalOf(format);
     const QString other = OtherSeparator(d);
     if (HasOwnThousands(format, d)) {
-        text.remove(format.Thousands);
+        for (const QString& t : ThousandsNeighbours(format.Thousands))
+            if (t != d)
+                text.remove(t);
     } else if (IsGroupedWith(text, other, d)) {
         // Without a regional thousands separator the display groups with the
         // other of "." and ","; take it out only where it really groups, so

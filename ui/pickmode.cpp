@@ -1,7 +1,8 @@
 // Pick mode: another program starts the calculator, the user computes a value
 // and confirms it, and the value goes back through a result file.
+#include "pickmode.h"
 #include "savefile.h"
-#include "ucalcform.h"
+#include "window.h"
 
 #include <QAction>
 #include <cmath>
@@ -15,9 +16,9 @@ QByteArray ResultFileText(double value) {
     return text;
 }
 
-bool WriteResultFile(const QString& path, double value) {
+TSaveResult WriteResultFile(const QString& path, double value) {
     // The caller must find either the whole new line or the file as it was.
-    return SaveFileAtomically(path, ResultFileText(value)).isEmpty();
+    return SaveWholeFile(path, ResultFileText(value));
 }
 
 void TfrmCalc::SetPickMode(bool on) {
@@ -41,8 +42,9 @@ void TfrmCalc::SetInitialValue(double value) {
 
 void TfrmCalc::ReturnResult() {
     const double x = FEngine->EntryValue();
+    // A failure is dropped: the caller learns it from the file alone.
     if (!FOutFile.isEmpty())
-        WriteResultFile(FOutFile, x);
+        static_cast<void>(WriteResultFile(FOutFile, x));
     close();
 }
 

@@ -1,6 +1,7 @@
 // The settings file beside the executable: options and window placement.
+#include "settings.h"
 #include "inidocument.h"
-#include "ucalcform.h"
+#include "window.h"
 
 #include <QCloseEvent>
 #include <QDataStream>
@@ -124,7 +125,7 @@ void TfrmCalc::SaveSettings() {
                       state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized));
     }
     // Failures are dropped: the options stay in force and the next save retries.
-    ini.Save(FIniPath);
+    static_cast<void>(ini.Save(FIniPath));
 }
 
 void TfrmCalc::RestorePlacement() {

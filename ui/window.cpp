@@ -1,6 +1,8 @@
 // The main window: construction order, component tree and bounds tracking.
+#include "window.h"
+#include "calcbutton.h"
 #include "historymodel.h"
-#include "ucalcform.h"
+#include "numbertext.h"
 
 #include <QApplication>
 #include <QBoxLayout>

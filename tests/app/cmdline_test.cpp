@@ -80,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The text a result file holds for the largest double.
                       ValueCase{"1.79769313486232E308", true, false,
                                 std::numeric_limits<double>::max()},
-                      ValueCase{"\u0661", false, false, 0}));
+                      // Arabic-Indic and Persian digits are digits.
+                      ValueCase{"\u0661", true, true, 1},
+                      ValueCase{"\u06F1\u06F2.5", true, false, 12.5},
+                      ValueCase{"\u0661\u0660,\u0665", false, true, 10.5},
+                      ValueCase{"\u0661\u0660", true, true, 10}));
 
 TEST(StartValueSeparators, ThousandsOfBlankOrNoneAndWideDecimals) {
     double v = 0;
@@ -94,6 +98,17 @@ TEST(StartValueSeparators, ThousandsOfBlankOrNoneAndWideDecimals) {
     EXPECT_FALSE(ParseStartValue(QStringLiteral("1,5"), v, none));
     ASSERT_TRUE(ParseStartValue(QStringLiteral("1.5"), v, none));
     EXPECT_DOUBLE_EQ(v, 1.5);
+
+    // Blanks at the ends go before the separators are looked at.
+    const TNumberFormat space{QStringLiteral(","), QStringLiteral(" ")};
+    ASSERT_TRUE(ParseStartValue(QStringLiteral(" 3 "), v, space));
+    EXPECT_DOUBLE_EQ(v, 3);
+    EXPECT_FALSE(ParseStartValue(QStringLiteral("1 000"), v, space));
+
+    const TNumberFormat persian{QStringLiteral("\u066B"), QStringLiteral("\u066C")};
+    ASSERT_TRUE(ParseStartValue(QStringLiteral("\u06F1\u06F2\u066B\u06F5"), v, persian));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    EXPECT_FALSE(ParseStartValue(QStringLiteral("\u06F1\u066C\u06F2\u06F3\u06F4"), v, persian));
 
     const TNumberFormat twoUnits{QStringLiteral("\u200F,"), QStringLiteral(".")};
     ASSERT_TRUE(ParseStartValue(QStringLiteral("2\u200F,25"), v, twoUnits));

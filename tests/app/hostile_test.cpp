@@ -4,6 +4,7 @@
 // crash and without a message box.
 #include "calcprobe.h"
 #include "cmdline.h"
+#include "inidocument.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -78,13 +79,16 @@ QByteArray FiftyMegabytes() {
 
 TEST(HostileSettings, DamagedFilesGiveDefaultsOrTheirReadableKeys) {
     const TSettingsCase cases[] = {
-        {"50 MB", FiftyMegabytes(), 2, false, 14},
+        // Far larger than settings ever are: not read at all.
+        {"50 MB", FiftyMegabytes(), 0, false, 10},
         {"NUL bytes",
          QByteArray("[Opciones]\r\nBoton00=1\r\n\0\0\0\r\nTe\0ma=4\r\nTema=3\r\n"
                     "[Historial]\r\nTamLetra=1\0002\r\n",
                     62),
          3, true, 10},
         {"a line of 10 MB", "[Opciones]\nX=" + Big(10 * 1024 * 1024, 'a') + "\nBoton00=1\nTema=5\n",
+         0, false, 10},
+        {"a line of 3 MB", "[Opciones]\nX=" + Big(3 * 1024 * 1024, 'a') + "\nBoton00=1\nTema=5\n",
          5, true, 10},
         {"a value of 10 MB digits", "[Opciones]\nTema=" + Big(10 * 1024 * 1024, '1') + "\n", 0,
          false, 10},
@@ -112,6 +116,12 @@ TEST(HostileSettings, DamagedFilesGiveDefaultsOrTheirReadableKeys) {
         form.ExecuteCommand(7);
         EXPECT_EQ(DisplayOf(form), "7");
         EXPECT_TRUE(NoMessageBox());
+        // What was not read is not replaced either: the user keeps the file.
+        if (c.Bytes.size() > TIniDocument::MaxFileSize) {
+            form.FThemeIndex = 3;
+            form.SaveSettings();
+            EXPECT_TRUE(ReadBytes(ini) == c.Bytes) << "the file was rewritten";
+        }
     }
 }
 
@@ -178,7 +188,8 @@ TEST(HostileSettings, SettingsPathThatIsADirectory) {
     EXPECT_TRUE(NoMessageBox());
 }
 
-TEST(HostileClipboard, TenMegabytesOfTextArePastedOrIgnoredQuietly) {
+// No number is that long: the text is not even read through.
+TEST(HostileClipboard, TenMegabytesOfTextAreIgnoredQuietly) {
     const qsizetype ten = 10 * 1024 * 1024;
     const struct {
         const char* Name;
@@ -190,8 +201,8 @@ TEST(HostileClipboard, TenMegabytesOfTextArePastedOrIgnoredQuietly) {
         {"grouped digits",
          QString(ten / 2, QLatin1Char('1')).replace(QLatin1String("1"), QLatin1String("1,")), "5"},
         {"blanks around a number",
-         QString(ten / 2, QLatin1Char(' ')) + "42" + QString(ten / 2, QLatin1Char('\n')), "42"},
-        {"leading zeros", QString(ten, QLatin1Char('0')) + "7", "7"},
+         QString(ten / 2, QLatin1Char(' ')) + "42" + QString(ten / 2, QLatin1Char('\n')), "5"},
+        {"leading zeros", QString(ten, QLatin1Char('0')) + "7", "5"},
         {"NUL characters", QString(ten, QChar(0)), "5"},
     };
     ScopedNumberFormat english(".", ",");

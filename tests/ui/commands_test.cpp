@@ -1,4 +1,6 @@
+#include "calcbutton.h"
 #include "calcprobe.h"
+#include "commands.h"
 #include "historymodel.h"
 #include "testutil.h"
 
@@ -255,6 +257,32 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     Form->PasteClick();
     EXPECT_EQ(Display(), "-7");
     EXPECT_FALSE(Form->FEngine->Error());
+}
+
+TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
+    Open(QStringLiteral("\u066B"), QStringLiteral("\u066C"));
+    // Persian and Arabic-Indic digits, the locale's own sign, and "." too,
+    // as a keyboard layout delivers them: a character without a Qt key code.
+    for (const QChar c : QStringLiteral("\u06F1\u0662\u066B\u06F5+1.5=")) {
+        QTest::sendKeyEvent(QTest::Press, Form.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, Form.get(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    }
+    EXPECT_DOUBLE_EQ(Form->FEngine->EntryValue(), 14.0);
+    EXPECT_EQ(History(), QStringList{QStringLiteral("12\u066B5 + 1\u066B5 = 14")});
+}
+
+TEST_F(CommandsTest, PasteOfATextLongerThanAnyNumberIsIgnored) {
+    Open();
+    QClipboard* clip = QGuiApplication::clipboard();
+    Type("5");
+    // Blanks around a number are fine, up to a length no number needs.
+    clip->setText(QString(500, QLatin1Char(' ')) + "42" + QString(498, QLatin1Char(' ')));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "42");
+    clip->setText(QString(500, QLatin1Char(' ')) + "43" + QString(499, QLatin1Char(' ')));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "42");
 }
 
 TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {

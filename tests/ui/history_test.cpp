@@ -1,4 +1,6 @@
 #include "calcprobe.h"
+#include "commands.h"
+#include "history.h"
 #include "historymodel.h"
 #include "testutil.h"
 
@@ -15,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -236,16 +239,19 @@ TEST_F(History, ClearEmptiesTheListOnly) {
 
 TEST_F(History, WriteHistoryFileWritesCrLfLinesWithoutBom) {
     const QString path = FDir.filePath("h.txt");
-    EXPECT_EQ(WriteHistoryFile(path, {"1 + 1 = 2", "2 * 3 = 6"}), "");
+    EXPECT_TRUE(WriteHistoryFile(path, {"1 + 1 = 2", "2 * 3 = 6"}).Ok());
     EXPECT_EQ(ReadAll(path), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
     // Replaces the whole file; text outside ASCII as UTF-8.
-    EXPECT_EQ(WriteHistoryFile(path, {QString::fromUtf8("1\u202f234 = 1\u202f234")}), "");
+    EXPECT_TRUE(WriteHistoryFile(path, {QString::fromUtf8("1\u202f234 = 1\u202f234")}).Ok());
     EXPECT_EQ(ReadAll(path), QByteArray("1\xe2\x80\xaf"
                                         "234 = 1\xe2\x80\xaf"
                                         "234\r\n"));
     // A folder in the way: the failure's text comes back, nothing is written.
-    EXPECT_NE(WriteHistoryFile(FDir.path(), {"x"}), "");
-    EXPECT_NE(WriteHistoryFile(FDir.filePath("no/such/folder/h.txt"), {"x"}), "");
+    for (const QString& path : {FDir.path(), FDir.filePath("no/such/folder/h.txt")}) {
+        const TSaveResult saved = WriteHistoryFile(path, {"x"});
+        EXPECT_FALSE(saved.Ok());
+        EXPECT_NE(saved.Error(), "");
+    }
 }
 
 TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
@@ -440,6 +446,43 @@ TEST_F(History, PrintedRowsStepByOneLineAndBreakAtTheBottomMargin) {
         }
         EXPECT_EQ(rows, lines.size());
     }
+}
+
+// A long list shows how far printing got, keeps the event loop (and so the
+// window's painting) running and can be stopped.
+TEST_F(History, LongPrintShowsProgressAndCanBeCancelled) {
+    TfrmCalcProbe w(nullptr, IniPath());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FDir.filePath("largo.pdf"));
+    QStringList lines;
+    for (int i = 0; i < 300000; ++i)
+        lines << QString("%1 + 1 = %2").arg(i).arg(i + 1);
+
+    int maximum = -1;
+    int reached = -1;
+    int painted = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        w.repaint();
+        ++painted;
+        auto* dialog = w.findChild<QProgressDialog*>();
+        if (!dialog || !dialog->isVisible() || dialog->wasCanceled() || painted < 3)
+            return;
+        maximum = dialog->maximum();
+        reached = dialog->value();
+        dialog->cancel();
+    });
+    poll.start();
+    EXPECT_EQ(PrintHistoryLines(printer, lines, &w), "") << "cancelling is no failure";
+    poll.stop();
+    EXPECT_EQ(maximum, lines.size());
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, lines.size()) << "stopped before the end";
+    EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(History, PrintFailureTextComesBack) {

@@ -139,6 +139,17 @@ TEST(IniDocument, ByteOrderMarkIsReadPastAndKept) {
     EXPECT_EQ(ini.ToBytes(), QByteArray("\xEF\xBB\xBF[Opciones]\r\nTema=5\r\n"));
 }
 
+// Blank lines are not kept, so a mark after them would start the saved file:
+// it is the file's own mark from the first reading on.
+TEST(IniDocument, ByteOrderMarkAfterBlankLinesSettlesAtOnce) {
+    for (const QByteArray bytes :
+         {QByteArray("\n\xEF\xBB\xBF"), QByteArray("\r\n \xEF\xBB\xBF[A]\nx=1\n")}) {
+        const QByteArray once = Parsed(bytes).ToBytes();
+        EXPECT_TRUE(once.startsWith("\xEF\xBB\xBF")) << bytes.toHex().constData();
+        EXPECT_EQ(Parsed(once).ToBytes(), once) << bytes.toHex().constData();
+    }
+}
+
 TEST(IniDocument, ValueForms) {
     const TIniDocument ini = Parsed("[S]\n"
                                     "One=1\nTrue=true\nYes=yes\nZero=0\nEmpty=\nTen=10\n"
@@ -210,8 +221,8 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;) {
-                a.Save(path);
-                b.Save(path);
+                static_cast<void>(a.Save(path));
+                static_cast<void>(b.Save(path));
             }
         }
         usleep(30000 + round * 17000);

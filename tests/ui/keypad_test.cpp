@@ -1,7 +1,10 @@
 // The keypad as the user meets it: the keys, their captions and hints, the
 // bottom row with its optional keys, the pressed look and the commands sent.
+#include "calcbutton.h"
 #include "calcprobe.h"
+#include "commands.h"
 #include "testutil.h"
+#include "themes.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,5 +1,6 @@
+#include "numbertext.h"
 #include "testutil.h"
-#include "ucalcform.h"
+#include "ucalcengine.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,21 @@ TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
         {&CommaNone, u"1.5E3", true, 1500},
         {&CommaBoth, u"1.234,5", true, 1234.5},
         {&CommaBoth, u"1,5", true, 1.5},
+        // Other programs write a neighbour of the regional separator: any
+        // blank for a blank, the ASCII apostrophe for U+2019.
+        {&FrenchNarrow, u"1 234,5", true, 1234.5},
+        {&FrenchNarrow, u"1\u00A0234\u2009567,5", true, 1234567.5},
+        {&FrenchNbsp, u"1\u202F234,5", true, 1234.5},
+        {&Blank, u"1\u202F234\u00A0567,5", true, 1234567.5},
+        {&Swiss, u"1'234'567.5", true, 1234567.5},
+        {&Swiss, u"1 234.5", false, 0},
+        {&Spanish, u"1'234,5", false, 0},
+        {&English, u"1\u00A0234.5", false, 0},
+        // Arabic-Indic and Persian digits are digits under any settings.
+        {&Arabic, u"\u0661\u066C\u0662\u0663\u0664\u066B\u0665", true, 1234.5},
+        {&Arabic, u"\u06F1\u06F2\u066B\u06F5", true, 12.5},
+        {&English, u"\u0664\u0662.5", true, 42.5},
+        {&English, u"\u0664x", false, 0},
     };
     // clang-format on
     for (const ParseCase& c : cases) {
