@@ -177,14 +177,14 @@ void TfrmCalc::SyncHistoryFont() {
 }
 
 void TfrmCalc::FontBiggerClick() {
-    if (FHistFontSize < 48)
+    if (FHistFontSize < MaxHistFontSize)
         ++FHistFontSize;
     SyncHistoryFont();
     SaveSettings();
 }
 
 void TfrmCalc::FontSmallerClick() {
-    if (FHistFontSize > 6)
+    if (FHistFontSize > MinHistFontSize)
         --FHistFontSize;
     SyncHistoryFont();
     SaveSettings();
@@ -192,7 +192,7 @@ void TfrmCalc::FontSmallerClick() {
 
 void TfrmCalc::FontSizeClick(QAction* sender) {
     if (sender)
-        FHistFontSize = std::clamp(sender->data().toInt(), 6, 48);
+        FHistFontSize = std::clamp(sender->data().toInt(), MinHistFontSize, MaxHistFontSize);
     SyncHistoryFont();
     SaveSettings();
 }

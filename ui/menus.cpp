@@ -126,6 +126,8 @@ void TfrmCalc::ShowHistoryClick() {
     FShowHistory = !FShowHistory;
     if (FMenuShowHistory)
         FMenuShowHistory->setChecked(FShowHistory);
+    if (!FShowHistory)
+        TrackHistoryWidth();
     // The splitter hides its handle with the panel and gives the panel its
     // former width back when it returns.
     if (FHistoryPanel)

@@ -17,10 +17,10 @@ QColor ToQColor(TColor c) {
 
 namespace {
 
-const char* const ThemeNames[6] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
+const char* const ThemeNames[ThemeCount] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
 
 // One palette per theme, fields in the record's order.
-const TColor Palettes[6][18] = {
+const TColor Palettes[ThemeCount][18] = {
     // Sistema
     {RGBColor(240, 240, 240), RGBColor(255, 255, 255), RGBColor(10, 10, 10),
      RGBColor(128, 128, 128), RGBColor(250, 250, 250), RGBColor(10, 10, 10),
@@ -105,7 +105,7 @@ void KeepDefaultLook(QWidget* w) {
 } // namespace
 
 QString ThemeName(int index) {
-    if (index < 0 || index >= 6)
+    if (index < 0 || index >= ThemeCount)
         return QString();
     return QString::fromLatin1(ThemeNames[index]);
 }
@@ -113,7 +113,7 @@ QString ThemeName(int index) {
 TCalcTheme GetTheme(int index) {
     TCalcTheme t;
     t.Name = ThemeName(index);
-    if (index < 0 || index >= 6)
+    if (index < 0 || index >= ThemeCount)
         return t;
     const TColor* c = Palettes[index];
     TColor* fields[18] = {&t.FormBg,     &t.DisplayBg,    &t.DisplayText, &t.DisplayInfoText,
@@ -183,8 +183,8 @@ void TfrmCalc::ThemeItemClick(QAction* sender) {
     if (!sender)
         return;
     const int index = sender->data().toInt();
-    // Only the six themes exist; anything else would break the window's invariant.
-    if (index < 0 || index >= 6)
+    // Only the themes in the table exist; anything else would break the window's invariant.
+    if (index < 0 || index >= ThemeCount)
         return;
     FThemeIndex = index;
     FTheme = GetTheme(FThemeIndex);

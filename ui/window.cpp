@@ -51,14 +51,7 @@ TfrmCalc::TfrmCalc(QWidget* owner, const QString& iniPath) : QMainWindow(owner) 
     FEngine = std::make_unique<TCalcEngine>(TNumberFormat::Current().Decimal.toStdString());
     FIniPath = iniPath.isEmpty() ? DefaultIniPath() : iniPath;
 
-    FShowHistory = true;
-    FPickMode = false;
-    FThemeIndex = 0;
-    FShow00 = false;
-    FShow000 = false;
-    FHistFontSize = 10;
-    FHistWidth = 230;
-
+    SetDefaultSettings();
     LoadSettings();
     FTheme = GetTheme(FThemeIndex);
     BuildUI();
@@ -104,7 +97,7 @@ void TfrmCalc::BuildUI() {
 
     // The history panel: title strip, list, button strip.
     FHistoryPanel = NewPanel(FSplitter);
-    FHistoryPanel->setMinimumWidth(140);
+    FHistoryPanel->setMinimumWidth(MinHistWidth);
     auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
     FSplitter->addWidget(FMainPanel);
     FSplitter->addWidget(FHistoryPanel);
@@ -146,6 +139,7 @@ void TfrmCalc::BuildUI() {
     FSplitter->handle(1)->setToolTip(
         QStringLiteral("Arrastre para cambiar el ancho del historial"));
     FSplitter->setSizes({qMax(300, 660 - 5 - FHistWidth), FHistWidth});
+    connect(FSplitter, &QSplitter::splitterMoved, this, [this] { TrackHistoryWidth(); });
 
     // Display: memory indicator and pending expression above the number.
     FDisplayPanel = NewPanel(FMainPanel);

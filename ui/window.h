@@ -1,6 +1,7 @@
 // The calculator window.
 #pragma once
 
+#include "settings.h"
 #include "themes.h"
 #include "ucalcengine.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <span>
 
 class QAction;
 class QCloseEvent;
@@ -108,17 +110,23 @@ protected:
     QAction* AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
                          const QKeySequence& shortcut);
     void FormClose();
+    // The settings file's keys, in the order they are written.
+    static std::span<const TSettingKey> SettingKeys();
+    void SetDefaultSettings();
+    // Takes the history panel's width while it is shown.
+    void TrackHistoryWidth();
     // Copies the window's bounds into the placement fields.
     void CaptureBounds();
 
     std::unique_ptr<TCalcEngine> FEngine;
     TCalcTheme FTheme;
     qint32 FThemeIndex = 0;
-    bool FShowHistory = true;
+    // The options; their defaults are in the settings table.
+    bool FShowHistory = false;
     bool FShow00 = false;
     bool FShow000 = false;
-    qint32 FHistFontSize = 10;
-    qint32 FHistWidth = 230;
+    qint32 FHistFontSize = 0;
+    qint32 FHistWidth = 0;
     QString FIniPath;
     qint32 FWinLeft = 0;
     qint32 FWinTop = 0;
@@ -151,7 +159,7 @@ protected:
     QAction* FMenuShow00 = nullptr;
     QAction* FMenuShow000 = nullptr;
     QMenu* FMenuHistFont = nullptr;
-    std::array<QAction*, 6> FMenuThemes{};
+    std::array<QAction*, ThemeCount> FMenuThemes{};
     TCalcButton* FAcceptButton = nullptr;
 
     // The lines behind FHistoryList.
