@@ -25,6 +25,7 @@ class QSplitter;
 class QWidget;
 class TCalcButton;
 class THistoryModel;
+struct TKeyDef;
 
 class TfrmCalc : public QMainWindow {
     Q_OBJECT
@@ -56,8 +57,6 @@ public:
 
     // Keypad.
     QWidget* AddKeypadRow(int perLine);
-    TCalcButton* AddCalcButton(QWidget* row, const QString& caption, int kind, int command,
-                               const QString& hint);
     void RebuildLastRow();
     // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
     void BuildKeypadRows();
@@ -110,6 +109,9 @@ protected:
     QAction* AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
                          const QKeySequence& shortcut);
     void FormClose();
+    TCalcButton* AddCalcButton(QWidget* row, const TKeyDef& def);
+    // Whether the View menu's options put the key on the keypad.
+    bool IsShown(const TKeyDef& key) const;
     // The settings file's keys, in the order they are written.
     static std::span<const TSettingKey> SettingKeys();
     void SetDefaultSettings();
