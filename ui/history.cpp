@@ -93,16 +93,12 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines) {
 
 void TfrmCalc::AddHistory(const QString& line) {
     FHistoryModel->Append(line);
-    if (!FHistoryList)
-        return;
     const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
     FHistoryList->setCurrentIndex(last);
     FHistoryList->scrollTo(last, QAbstractItemView::PositionAtBottom);
 }
 
 void TfrmCalc::HistoryListDoubleClick() {
-    if (!FHistoryList || !FHistoryList->selectionModel())
-        return;
     const QModelIndexList selected = FHistoryList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
@@ -164,13 +160,9 @@ void TfrmCalc::PrintHistoryClick() {
 }
 
 void TfrmCalc::SyncHistoryFont() {
-    if (FHistoryList) {
-        QFont font = FHistoryList->font();
-        font.setPointSize(FHistFontSize);
-        FHistoryList->setFont(font);
-    }
-    if (!FMenuHistFont)
-        return;
+    QFont font = FHistoryList->font();
+    font.setPointSize(FHistFontSize);
+    FHistoryList->setFont(font);
     for (QAction* item : FMenuHistFont->actions())
         if (item->isCheckable())
             item->setChecked(item->data().toInt() == FHistFontSize);
@@ -191,8 +183,7 @@ void TfrmCalc::FontSmallerClick() {
 }
 
 void TfrmCalc::FontSizeClick(QAction* sender) {
-    if (sender)
-        FHistFontSize = std::clamp(sender->data().toInt(), MinHistFontSize, MaxHistFontSize);
+    FHistFontSize = std::clamp(sender->data().toInt(), MinHistFontSize, MaxHistFontSize);
     SyncHistoryFont();
     SaveSettings();
 }

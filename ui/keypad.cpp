@@ -91,12 +91,7 @@ QWidget* TfrmCalc::AddKeypadRow(int perLine) {
     auto* row = new QWidget(FKeypadPanel);
     row->setAutoFillBackground(true);
     MakeRowGrid(row, perLine);
-    if (FKeypadPanel) {
-        if (auto* box = qobject_cast<QBoxLayout*>(FKeypadPanel->layout()))
-            box->addWidget(row, 1);
-        else if (FKeypadPanel->layout())
-            FKeypadPanel->layout()->addWidget(row);
-    }
+    static_cast<QBoxLayout*>(FKeypadPanel->layout())->addWidget(row, 1);
     return row;
 }
 
@@ -106,8 +101,6 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const TKeyDef& def) {
                                 : TNumberFormat::Current().Decimal);
     key->FKind = def.Kind;
     key->FCommand = def.Command;
-    key->setFrameShadow(QFrame::Raised);
-    key->setLineWidth(1);
     QFont f = key->font();
     f.setPointSize(13);
     f.setBold(true);
@@ -127,15 +120,10 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const TKeyDef& def) {
     connect(key, &TCalcButton::mouseUp, this,
             [this, key](Qt::MouseButton b) { CalcButtonMouseUp(key, b); });
 
-    if (row) {
-        if (auto* grid = qobject_cast<QGridLayout*>(row->layout())) {
-            const int perLine = qMax(1, row->property(PerLineProperty).toInt());
-            const int index = grid->count();
-            grid->addWidget(key, index / perLine, index % perLine);
-        } else if (row->layout()) {
-            row->layout()->addWidget(key);
-        }
-    }
+    auto* grid = static_cast<QGridLayout*>(row->layout());
+    const int perLine = row->property(PerLineProperty).toInt();
+    const int index = grid->count();
+    grid->addWidget(key, index / perLine, index % perLine);
     return key;
 }
 
@@ -151,8 +139,6 @@ void TfrmCalc::BuildKeypadRows() {
 }
 
 void TfrmCalc::RebuildLastRow() {
-    if (!FLastRow)
-        return;
     {
         // Layout and painting resume even if building a key throws.
         struct TResume {
@@ -197,11 +183,9 @@ bool TfrmCalc::IsShown(const TKeyDef& key) const {
 }
 
 void TfrmCalc::CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton) {
-    if (sender)
-        sender->SetLowered(true);
+    sender->SetLowered(true);
 }
 
 void TfrmCalc::CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton) {
-    if (sender)
-        sender->SetLowered(false);
+    sender->SetLowered(false);
 }

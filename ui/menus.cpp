@@ -124,16 +124,14 @@ void TfrmCalc::ExitClick() {
 
 void TfrmCalc::ShowHistoryClick() {
     FShowHistory = !FShowHistory;
-    if (FMenuShowHistory)
-        FMenuShowHistory->setChecked(FShowHistory);
+    FMenuShowHistory->setChecked(FShowHistory);
     if (!FShowHistory)
         TrackHistoryWidth();
     // The splitter hides its handle with the panel and gives the panel its
     // former width back when it returns.
-    if (FHistoryPanel)
-        FHistoryPanel->setVisible(FShowHistory);
+    FHistoryPanel->setVisible(FShowHistory);
     // Lay a returning panel out now, so the width saved is the one on screen.
-    if (FShowHistory && FSplitter)
+    if (FShowHistory)
         FSplitter->refresh();
     SaveSettings();
 }
@@ -141,8 +139,7 @@ void TfrmCalc::ShowHistoryClick() {
 // Flips one of the optional bottom-row keys, ticks its item and rebuilds the row.
 static void ToggleExtraKey(TfrmCalc& form, bool& option, QAction* item) {
     option = !option;
-    if (item)
-        item->setChecked(option);
+    item->setChecked(option);
     form.RebuildLastRow();
     form.SaveSettings();
 }

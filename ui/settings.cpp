@@ -114,7 +114,7 @@ void TfrmCalc::LoadSettings() {
 
 void TfrmCalc::TrackHistoryWidth() {
     // A hidden panel keeps the width it had when it was last shown.
-    if (FReady && FHistoryPanel && FHistoryPanel->isVisible() && FHistoryPanel->width() >= 100)
+    if (FReady && FHistoryPanel->isVisible() && FHistoryPanel->width() >= 100)
         FHistWidth = FHistoryPanel->width();
 }
 

@@ -148,8 +148,6 @@ const TCalcTheme Themes[ThemeCount] = {
 };
 
 void SetBackground(QWidget* w, TColor c) {
-    if (!w)
-        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(c));
     w->setPalette(p);
@@ -157,16 +155,12 @@ void SetBackground(QWidget* w, TColor c) {
 }
 
 void SetTextColor(QWidget* w, TColor c) {
-    if (!w)
-        return;
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, ToQColor(c));
     w->setPalette(p);
 }
 
 void SetBoxColors(QWidget* w, TColor bg, TColor text) {
-    if (!w)
-        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Base, ToQColor(bg));
     p.setColor(QPalette::Text, ToQColor(text));
@@ -176,8 +170,6 @@ void SetBoxColors(QWidget* w, TColor bg, TColor text) {
 // The window's colour reaches its children through palette inheritance; the
 // menu bar keeps the application's look by holding every role of its own.
 void KeepDefaultLook(QWidget* w) {
-    if (!w)
-        return;
     const QPalette app = QApplication::palette(w);
     QPalette p;
     for (int g = 0; g < QPalette::NColorGroups; ++g)
@@ -205,13 +197,12 @@ TCalcTheme GetTheme(int index) {
 
 void TfrmCalc::ApplyTheme() {
     SetBackground(this, FTheme.FormBg);
-    KeepDefaultLook(FMainMenu ? static_cast<QWidget*>(FMainMenu) : menuWidget());
+    KeepDefaultLook(FMainMenu);
     for (QWidget* w : {FMainPanel, FKeypadPanel, FDisplayPanel, FInfoPanel, FAcceptPanel})
         SetBackground(w, FTheme.FormBg);
-    if (FKeypadPanel)
-        for (QWidget* row : FKeypadPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!qobject_cast<TCalcButton*>(row))
-                SetBackground(row, FTheme.FormBg);
+    for (QWidget* row : FKeypadPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<TCalcButton*>(row))
+            SetBackground(row, FTheme.FormBg);
     SetBoxColors(FDisplayEdit, FTheme.DisplayBg, FTheme.DisplayText);
     SetTextColor(FExprLabel, FTheme.DisplayInfoText);
     SetTextColor(FMemoryLabel, FTheme.DisplayInfoText);
@@ -224,8 +215,6 @@ void TfrmCalc::ApplyTheme() {
 }
 
 void TfrmCalc::ColorButtons(QWidget* container) {
-    if (!container)
-        return;
     for (QObject* child : container->children()) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w)
@@ -257,16 +246,13 @@ void TfrmCalc::ColorButtons(QWidget* container) {
 }
 
 void TfrmCalc::ThemeItemClick(QAction* sender) {
-    if (!sender)
-        return;
     const int index = sender->data().toInt();
     // Only the themes in the table exist; anything else would break the window's invariant.
     if (index < 0 || index >= ThemeCount)
         return;
     FThemeIndex = index;
     FTheme = GetTheme(FThemeIndex);
-    if (QAction* item = FMenuThemes[FThemeIndex])
-        item->setChecked(true);
+    FMenuThemes[FThemeIndex]->setChecked(true);
     ApplyTheme();
     SaveSettings();
 }

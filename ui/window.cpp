@@ -185,11 +185,9 @@ void TfrmCalc::BuildUI() {
     acceptBox->setContentsMargins(5, 5, 5, 5);
     FAcceptButton = new TCalcButton(FAcceptPanel);
     FAcceptButton->FKind = bkEquals;
-    FAcceptButton->FCommand = -1;
     FAcceptButton->SetCaption(QStringLiteral("Aceptar y devolver resultado"));
     SetBold(FAcceptButton);
     FAcceptButton->setCursor(Qt::PointingHandCursor);
-    FAcceptButton->setFocusPolicy(Qt::NoFocus);
     FAcceptButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(FAcceptButton, &TCalcButton::clicked, this, &TfrmCalc::ReturnResultClick);
     connect(FAcceptButton, &TCalcButton::mouseDown, this,
