@@ -155,6 +155,43 @@ TEST_F(History, NewLineIsSelectedAndVisibleInALongList) {
     }
 }
 
+// What the user sees of a long list: the newest line drawn, Page Down a page
+// further, End back to the newest line and in view.
+TEST_F(History, LongListIsPaintedAndPagedLikeAListBox) {
+    TfrmCalc w(nullptr, IniPath());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 200; ++i)
+        QTest::keyClicks(&w, "1+1=");
+    QApplication::processEvents();
+    QListView* list = HistoryList(&w);
+    ASSERT_NE(list, nullptr);
+    const QAbstractItemModel* model = list->model();
+    ASSERT_EQ(model->rowCount(), 200);
+
+    const QModelIndex newest = model->index(199, 0);
+    const QRect row = list->visualRect(newest);
+    ASSERT_TRUE(list->viewport()->rect().contains(row));
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRgb base = list->palette().color(QPalette::Base).rgb();
+    int drawn = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x)
+            drawn += shot.pixel(x, y) != base;
+    EXPECT_GT(drawn, 0) << "the newest line is not painted";
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    const int perPage = list->viewport()->height() / row.height();
+    ASSERT_GT(perPage, 2);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_GE(list->currentIndex().row(), perPage - 1);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentIndex(), newest);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(newest)));
+}
+
 TEST_F(History, RecallTakesTheNumberAfterTheEqualsSign) {
     ScopedNumberFormat format(",", ".");
     TfrmCalcProbe w(nullptr, IniPath());
