@@ -13,17 +13,18 @@
 
 namespace {
 
-QMenu* AddSubmenu(QMenuBar* owner, QWidget* parent, const QString& caption) {
-    auto* menu = new QMenu(caption, owner);
-    if (auto* bar = qobject_cast<QMenuBar*>(parent))
+// The menu bar is the QObject parent of every menu; `into` is where it shows.
+QMenu* AddSubmenu(QMenuBar* menuBar, QWidget* into, const QString& caption) {
+    auto* menu = new QMenu(caption, menuBar);
+    if (auto* bar = qobject_cast<QMenuBar*>(into))
         bar->addMenu(menu);
     else
-        qobject_cast<QMenu*>(parent)->addMenu(menu);
+        qobject_cast<QMenu*>(into)->addMenu(menu);
     return menu;
 }
 
-QActionGroup* RadioGroup(QObject* owner) {
-    auto* group = new QActionGroup(owner);
+QActionGroup* RadioGroup(QObject* parent) {
+    auto* group = new QActionGroup(parent);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     return group;
 }

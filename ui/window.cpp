@@ -1,6 +1,7 @@
 // The main window: construction order, component tree and bounds tracking.
 #include "window.h"
 #include "calcbutton.h"
+#include "historylistview.h"
 #include "historymodel.h"
 #include "numbertext.h"
 
@@ -32,8 +33,8 @@ QWidget* NewPanel(QWidget* parent) {
     return panel;
 }
 
-QBoxLayout* NewBox(QBoxLayout::Direction direction, QWidget* owner, int spacing = 0) {
-    auto* box = new QBoxLayout(direction, owner);
+QBoxLayout* NewBox(QBoxLayout::Direction direction, QWidget* parent, int spacing = 0) {
+    auto* box = new QBoxLayout(direction, parent);
     box->setSpacing(spacing);
     box->setContentsMargins(0, 0, 0, 0);
     return box;
@@ -47,7 +48,7 @@ void SetBold(QWidget* widget) {
 
 } // namespace
 
-TfrmCalc::TfrmCalc(QWidget* owner, const QString& iniPath) : QMainWindow(owner) {
+TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent) {
     FEngine = std::make_unique<TCalcEngine>(TNumberFormat::Current().Decimal.toStdString());
     FIniPath = iniPath.isEmpty() ? DefaultIniPath() : iniPath;
 
@@ -79,7 +80,8 @@ void TfrmCalc::BuildUI() {
         area = screen->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(660, 480), area));
 
-    // Key preview: every key of this window passes FormKeyDown/FormKeyPress first.
+    // An application-wide event filter: every key press meant for this window
+    // passes FormKeyDown/FormKeyPress before the focused widget sees it.
     qApp->installEventFilter(this);
 
     BuildMenus();

@@ -31,40 +31,26 @@ class TfrmCalc : public QMainWindow {
     Q_OBJECT
 public:
     // iniPath empty: the executable's own path with ".ini" as extension.
-    explicit TfrmCalc(QWidget* owner = nullptr, const QString& iniPath = QString());
+    explicit TfrmCalc(QWidget* parent = nullptr, const QString& iniPath = QString());
     ~TfrmCalc() override;
 
     // Program start and pick mode.
     void SetPickMode(bool on);
     void SetInitialValue(double value);
     void ReturnResult();
-    void ReturnResultClick();
     // The result file named on the command line (kept also outside pick mode).
     void SetOutFile(const QString& path);
 
     // Commands.
     void ExecuteCommand(int code);
-    void AfterCommand();
     void UpdateDisplay();
-    void KeypadButtonClick(TCalcButton* sender);
-    // Both return true when the key was taken.
-    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
-    bool FormKeyPress(const QString& text, Qt::KeyboardModifiers shift);
-    // Gives a keypad shortcut that the platform did not match to its action.
-    bool TriggerKeypadShortcut(const QKeyEvent& key);
     void CopyClick();
     void PasteClick();
 
     // Keypad.
-    QWidget* AddKeypadRow(int perLine);
     void RebuildLastRow();
-    // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
-    void BuildKeypadRows();
-    void CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton button);
-    void CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton button);
 
     // Themes.
-    void ApplyTheme();
     void ColorButtons(QWidget* container);
     void ThemeItemClick(QAction* sender);
 
@@ -74,21 +60,17 @@ public:
     void ClearHistoryClick();
     void SaveHistoryClick();
     void PrintHistoryClick();
-    void SyncHistoryFont();
     void FontBiggerClick();
     void FontSmallerClick();
     void FontSizeClick(QAction* sender);
     QStringList HistoryLines() const;
 
     // Menus.
-    void ExitClick();
     void ShowHistoryClick();
     void Show00Click();
-    void Show000Click();
     void AboutClick();
 
     // Settings.
-    void LoadSettings();
     void SaveSettings();
     void RestorePlacement();
     // The rectangle enclosing all monitors.
@@ -166,4 +148,25 @@ protected:
 
     // The lines behind FHistoryList.
     THistoryModel* FHistoryModel = nullptr;
+
+private:
+    // Handlers and steps that only the window itself runs.
+    void ReturnResultClick();
+    void AfterCommand();
+    void KeypadButtonClick(TCalcButton* sender);
+    // Both return true when the key was taken.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers);
+    // Gives a keypad shortcut that the platform did not match to its action.
+    bool TriggerKeypadShortcut(const QKeyEvent& key);
+    QWidget* AddKeypadRow(int perLine);
+    // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
+    void BuildKeypadRows();
+    void CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton button);
+    void CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton button);
+    void ApplyTheme();
+    void SyncHistoryFont();
+    void ExitClick();
+    void Show000Click();
+    void LoadSettings();
 };
