@@ -2,6 +2,11 @@
 // not grow with the list. Prints the time per line at 1,000 and at 1,000,000
 // lines (AddHistory plus the event processing that follows it), the time to
 // save the whole list and the resident memory.
+//
+// `history_bench views` compares the history's own list view with a plain
+// QListView (uniform sizes, batched layout) per line at 10^3, 10^5 and 10^6
+// lines; `history_bench views memory-own` and `views memory-plain` give the
+// resident memory of 10^6 lines with each, one view per process.
 #include "history.h"
 #include "historylistview.h"
 #include "historymodel.h"

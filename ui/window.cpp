@@ -127,7 +127,6 @@ void TfrmCalc::BuildUI() {
     historyList->OnDoubleClick = [this] { HistoryListDoubleClick(); };
     FHistoryList = historyList;
     FHistoryList->setModel(FHistoryModel);
-    FHistoryList->setUniformItemSizes(true);
     FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
 
