@@ -543,4 +543,3 @@ TEST_F(History, FontSizeStepsAndTicks) {
         EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=" + QByteArray::number(c.expected)));
     }
 }
-
