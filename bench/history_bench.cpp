@@ -2,7 +2,13 @@
 // not grow with the list. Prints the time per line at 1,000 and at 1,000,000
 // lines (AddHistory plus the event processing that follows it), the time to
 // save the whole list and the resident memory.
+//
+// `history_bench views` compares the history's own list view with a plain
+// QListView (uniform sizes, batched layout) per line at 10^3, 10^5 and 10^6
+// lines; `history_bench views memory-own` and `views memory-plain` give the
+// resident memory of 10^6 lines with each, one view per process.
 #include "history.h"
+#include "historylistview.h"
 #include "historymodel.h"
 #include "window.h"
 
@@ -13,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -42,27 +49,29 @@ double TimedLines(TfrmCalc& w, int& next) {
 }
 
 // The view alone, side by side: nanoseconds per line (append, select, scroll,
-// events) once the list holds `lines` lines.
-template <class View> double ViewPerLine(int lines) {
+// events) once the list holds `lines` lines, over `samples` lines.
+template <class View> double ViewPerLine(int lines, int samples, bool batched = false) {
     THistoryModel model;
     View view;
     view.setUniformItemSizes(true);
+    if (batched)
+        view.setLayoutMode(QListView::Batched);
     view.setModel(&model);
     view.resize(230, 400);
     view.show();
-    for (int i = 0; i < lines - Sample; ++i)
+    for (int i = 0; i < lines - samples; ++i)
         model.Append(Line(i));
     QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < Sample; ++i) {
+    for (int i = 0; i < samples; ++i) {
         model.Append(Line(i));
         const QModelIndex last = model.index(model.rowCount() - 1);
         view.setCurrentIndex(last);
         view.scrollTo(last, QAbstractItemView::PositionAtBottom);
         QApplication::processEvents();
     }
-    return double(timer.nsecsElapsed()) / Sample;
+    return double(timer.nsecsElapsed()) / samples;
 }
 
 long ResidentKiB() {
@@ -76,12 +85,66 @@ long ResidentKiB() {
     return -1;
 }
 
+long ResidentKiB();
+
+// Resident memory that 10^6 lines add, model and view together; one view per
+// process, so that memory freed by the other does not hide any.
+int CompareMemory(bool own) {
+    const long before = ResidentKiB();
+    THistoryModel model;
+    std::unique_ptr<QListView> view;
+    if (own) {
+        view = std::make_unique<THistoryListView>();
+    } else {
+        view = std::make_unique<QListView>();
+        view->setLayoutMode(QListView::Batched);
+    }
+    view->setUniformItemSizes(true);
+    view->setModel(&model);
+    view->resize(230, 400);
+    view->show();
+    for (int i = 0; i < 1'000'000; ++i)
+        model.Append(Line(i));
+    QApplication::processEvents();
+    view->scrollToBottom();
+    QApplication::processEvents();
+    std::printf("%-24s %8ld KiB for 10^6 lines\n", own ? "THistoryListView" : "QListView batched",
+                ResidentKiB() - before);
+    return 0;
+}
+
+// The plain view (uniform sizes, batched layout) against THistoryListView at
+// 10^3, 10^5 and 10^6 lines, each in a fresh view, and the memory each adds
+// on top of the model.
+int CompareViews(const QByteArray& only) {
+    if (only == "memory-own" || only == "memory-plain")
+        return CompareMemory(only == "memory-own");
+    const int sizes[] = {1'000, 100'000, 1'000'000};
+    std::printf("%-24s %12s %12s %12s %10s\n", "view, per line", "at 10^3", "at 10^5", "at 10^6",
+                "10^6/10^3");
+    auto row = [&](const char* name, auto measure) {
+        double t[3];
+        for (int i = 0; i < 3; ++i)
+            t[i] = measure(sizes[i]);
+        std::printf("%-24s %9.1f us %9.1f us %9.1f us %10.2f\n", name, t[0] / 1e3, t[1] / 1e3,
+                    t[2] / 1e3, t[2] / t[0]);
+    };
+    // Fewer samples where a line costs milliseconds.
+    auto samples = [](int lines) { return lines >= 100'000 ? 50 : 500; };
+    row("QListView batched", [&](int n) { return ViewPerLine<QListView>(n, samples(n), true); });
+    row("THistoryListView", [&](int n) { return ViewPerLine<THistoryListView>(n, samples(n)); });
+
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "views")
+        return CompareViews(argc > 2 ? QByteArray(argv[2]) : QByteArray());
     if (argc > 1)
         TotalLines = std::max(3 * Sample, QString::fromLocal8Bit(argv[1]).toInt());
     QTemporaryDir dir;
@@ -132,10 +195,10 @@ int main(int argc, char** argv) {
 
     std::printf("\nview alone, per line (append, select, scroll, events):\n");
     std::printf("%-18s %12s %12s %8s\n", "view", "at 1,000", "at 100,000", "ratio");
-    const double plainSmall = ViewPerLine<QListView>(Sample);
-    const double plainLarge = ViewPerLine<QListView>(100'000);
-    const double ownSmall = ViewPerLine<THistoryListView>(Sample);
-    const double ownLarge = ViewPerLine<THistoryListView>(100'000);
+    const double plainSmall = ViewPerLine<QListView>(Sample, Sample);
+    const double plainLarge = ViewPerLine<QListView>(100'000, Sample);
+    const double ownSmall = ViewPerLine<THistoryListView>(Sample, Sample);
+    const double ownLarge = ViewPerLine<THistoryListView>(100'000, Sample);
     std::printf("%-18s %9.1f us %9.1f us %8.2f\n", "QListView", plainSmall / 1e3, plainLarge / 1e3,
                 plainLarge / plainSmall);
     std::printf("%-18s %9.1f us %9.1f us %8.2f\n", "THistoryListView", ownSmall / 1e3,

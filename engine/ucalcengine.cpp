@@ -256,8 +256,6 @@ void TCalcEngine::InputDecimal() {
     }
     if (FDisplay.empty())
         FDisplay = "0";
-    else if (FDisplay == "-")
-        FDisplay = "-0";
     if (FDisplay.find(FDecimal) == std::string::npos)
         FDisplay += FDecimal;
     FHasEntry = true;
@@ -274,11 +272,8 @@ void TCalcEngine::Backspace() {
     if (EndsWith(FDisplay, FDecimal)) {
         FDisplay.resize(FDisplay.size() - FDecimal.size());
     } else if (!FDisplay.empty()) {
-        // One whole UTF-8 character: drop continuation bytes with their lead.
-        std::size_t n = FDisplay.size() - 1;
-        while (n > 0 && (static_cast<unsigned char>(FDisplay[n]) & 0xC0) == 0x80)
-            --n;
-        FDisplay.resize(n);
+        // Apart from the separator, an entry is ASCII digits and a sign.
+        FDisplay.pop_back();
     }
     if (FDisplay.empty() || FDisplay == "-") {
         FDisplay = "0";
@@ -325,40 +320,27 @@ void TCalcEngine::Equals() {
     FHistoryLine.clear();
     if (FError)
         return;
-    if (FPendingOp != opNone) {
-        const double x = EntryValue();
-        const std::string a = FormatNumber(FAccumulator, FDecimal);
-        const std::string b = FormatNumber(x, FDecimal);
-        bool ok = true;
-        const double r = ApplyOp(FAccumulator, x, FPendingOp, ok);
-        if (!ok) {
-            SetError(MsgDivByZero);
-            return;
-        }
-        FRepeatOp = FPendingOp;
-        FRepeatOperand = x;
-        FAccumulator = r;
-        FDisplay = FormatNumber(r, FDecimal);
-        FHistoryLine = a + " " + OpSymbol(FPendingOp) + " " + b + " = " + FDisplay;
-        FPendingOp = opNone;
-        FTyping = false;
-        FHasEntry = false;
-    } else if (FRepeatOp != opNone) {
-        const double x = FRepeatOperand;
-        const std::string a = FormatNumber(FAccumulator, FDecimal);
-        bool ok = true;
-        const double r = ApplyOp(FAccumulator, x, FRepeatOp, ok);
-        if (!ok) {
-            SetError(MsgDivByZero);
-            return;
-        }
-        FAccumulator = r;
-        FDisplay = FormatNumber(r, FDecimal);
-        FHistoryLine =
-            a + " " + OpSymbol(FRepeatOp) + " " + FormatNumber(x, FDecimal) + " = " + FDisplay;
-        FTyping = false;
-        FHasEntry = false;
+    // "=" right after "=" repeats the last operation on the result.
+    const bool repeat = FPendingOp == opNone;
+    const TCalcOp op = repeat ? FRepeatOp : FPendingOp;
+    if (op == opNone)
+        return;
+    const double x = repeat ? FRepeatOperand : EntryValue();
+    const std::string a = FormatNumber(FAccumulator, FDecimal);
+    bool ok = true;
+    const double r = ApplyOp(FAccumulator, x, op, ok);
+    if (!ok) {
+        SetError(MsgDivByZero);
+        return;
     }
+    FRepeatOp = op;
+    FRepeatOperand = x;
+    FAccumulator = r;
+    FDisplay = FormatNumber(r, FDecimal);
+    FHistoryLine = a + " " + OpSymbol(op) + " " + FormatNumber(x, FDecimal) + " = " + FDisplay;
+    FPendingOp = opNone;
+    FTyping = false;
+    FHasEntry = false;
 }
 
 void TCalcEngine::Percent() {
@@ -478,9 +460,8 @@ void TCalcEngine::SetValue(double value) {
 }
 
 double TCalcEngine::EntryValue() const {
+    // A trailing separator ("12.") parses as it stands.
     std::string s = FDisplay;
-    if (!s.empty() && EndsWith(s, FDecimal))
-        s += '0';
     if (s.empty() || s == "-")
         s = "0";
     double value = 0;

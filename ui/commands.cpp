@@ -1,5 +1,5 @@
-// The road from keys and clicks to the engine, the display refresh, and the
-// clipboard commands.
+// Keyboard input and key clicks sent to the engine, the display refresh, and
+// the clipboard commands.
 #include "commands.h"
 #include "calcbutton.h"
 #include "numbertext.h"
@@ -132,8 +132,8 @@ void TfrmCalc::KeypadButtonClick(TCalcButton* sender) {
     ExecuteCommand(sender->FCommand);
 }
 
-bool TfrmCalc::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-    if (shift & HeldModifiers)
+bool TfrmCalc::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & HeldModifiers)
         return false;
     int code;
     switch (key) {
@@ -157,11 +157,11 @@ bool TfrmCalc::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     return true;
 }
 
-bool TfrmCalc::FormKeyPress(const QString& text, Qt::KeyboardModifiers shift) {
+bool TfrmCalc::FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers) {
     // Ctrl or Alt with a key gives no character (Ctrl+Alt together is AltGr).
-    const bool ctrl = shift & Qt::ControlModifier;
-    const bool alt = shift & Qt::AltModifier;
-    if (ctrl != alt || (shift & Qt::MetaModifier))
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    if (ctrl != alt || (modifiers & Qt::MetaModifier))
         return false;
     if (text.size() != 1)
         return false;

@@ -5,7 +5,8 @@
 #include "window.h"
 
 #include <QGridLayout>
-#include <utility>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -25,84 +26,64 @@ QGridLayout* MakeRowGrid(QWidget* row, int perLine) {
     return grid;
 }
 
+} // namespace
+
+// Which bottom-row keys the View menu adds.
+enum class TShownWhen { Always, Show00, Show000 };
+
+// One keypad key: what it shows, what it does, its colours' kind, its tooltip
+// and what a screen reader says for it (the meaning, not the glyph).
 struct TKeyDef {
-    const char* Caption; // UTF-8
+    int Row;
+    const char* Caption; // UTF-8; null: the decimal separator in force
     int Kind;
     int Command;
-    const char* Hint;
+    const char* Hint; // empty: no tooltip
+    const char* SpokenName;
+    TShownWhen Shown = TShownWhen::Always;
 };
 
-// Rows 1 to 5; the bottom row is made by RebuildLastRow.
-const TKeyDef KeyRows[5][5] = {
-    {{"MC", bkMemory, cmdMemClear, "Borrar memoria"},
-     {"MR", bkMemory, cmdMemRecall, "Recuperar memoria"},
-     {"MS", bkMemory, cmdMemStore, "Guardar en memoria"},
-     {"M+", bkMemory, cmdMemAdd, "Sumar a memoria"},
-     {"M-", bkMemory, cmdMemSubtract, "Restar de memoria"}},
-    {{"C", bkClear, cmdClear, "Borrar el calculo actual"},
-     {"CT", bkClear, cmdClearAll, "Borrar todo (incluida la memoria)"},
-     {"CE", bkClear, cmdClearEntry, "Borrar la entrada actual"},
-     {"\u232B", bkClear, cmdBackspace, "Retroceso (borrar caracter)"},
-     {"\u00F7", bkOperator, cmdDivide, "Dividir"}},
-    {{"7", bkDigit, 7, ""},
-     {"8", bkDigit, 8, ""},
-     {"9", bkDigit, 9, ""},
-     {"\u00D7", bkOperator, cmdMultiply, "Multiplicar"},
-     {"\u221A", bkFunction, cmdSqrt, "Raiz cuadrada"}},
-    {{"4", bkDigit, 4, ""},
-     {"5", bkDigit, 5, ""},
-     {"6", bkDigit, 6, ""},
-     {"\u2212", bkOperator, cmdSubtract, "Restar"},
-     {"%", bkFunction, cmdPercent, "Porcentaje"}},
-    {{"1", bkDigit, 1, ""},
-     {"2", bkDigit, 2, ""},
-     {"3", bkDigit, 3, ""},
-     {"+", bkOperator, cmdAdd, "Sumar"},
-     {"x\u00B2", bkFunction, cmdSquare, "Elevar al cuadrado"}},
-};
+namespace {
 
-// What a screen reader says for each key: the meaning, not the glyph.
-const std::pair<int, const char*> SpokenNames[] = {
-    {0, "Cero"},
-    {1, "Uno"},
-    {2, "Dos"},
-    {3, "Tres"},
-    {4, "Cuatro"},
-    {5, "Cinco"},
-    {6, "Seis"},
-    {7, "Siete"},
-    {8, "Ocho"},
-    {9, "Nueve"},
-    {cmdDecimal, "Separador decimal"},
-    {cmdAdd, "Sumar"},
-    {cmdSubtract, "Restar"},
-    {cmdMultiply, "Multiplicar"},
-    {cmdDivide, "Dividir"},
-    {cmdEquals, "Igual"},
-    {cmdSign, "Cambiar signo"},
-    {cmdPercent, "Porcentaje"},
-    {cmdSqrt, "Raiz cuadrada"},
-    {cmdSquare, "Elevar al cuadrado"},
-    {cmdReciprocal, "Inverso"},
-    {cmdClearEntry, "Borrar entrada"},
-    {cmdClear, "Borrar calculo"},
-    {cmdClearAll, "Borrar todo"},
-    {cmdBackspace, "Retroceso"},
-    {cmdDoubleZero, "Doble cero"},
-    {cmdTripleZero, "Triple cero"},
-    {cmdMemClear, "Borrar memoria"},
-    {cmdMemRecall, "Recuperar memoria"},
-    {cmdMemStore, "Guardar en memoria"},
-    {cmdMemAdd, "Sumar a memoria"},
-    {cmdMemSubtract, "Restar de memoria"},
-};
+const int KeyRowCount = 6;
+// The bottom row, rebuilt when an optional key is switched on or off.
+const int LastKeyRow = KeyRowCount - 1;
 
-QString SpokenName(int command) {
-    for (const auto& [code, name] : SpokenNames)
-        if (code == command)
-            return QString::fromLatin1(name);
-    return QString();
-}
+// Every key, row by row, left to right.
+const TKeyDef Keys[] = {
+    {0, "MC", bkMemory, cmdMemClear, "Borrar memoria", "Borrar memoria"},
+    {0, "MR", bkMemory, cmdMemRecall, "Recuperar memoria", "Recuperar memoria"},
+    {0, "MS", bkMemory, cmdMemStore, "Guardar en memoria", "Guardar en memoria"},
+    {0, "M+", bkMemory, cmdMemAdd, "Sumar a memoria", "Sumar a memoria"},
+    {0, "M-", bkMemory, cmdMemSubtract, "Restar de memoria", "Restar de memoria"},
+    {1, "C", bkClear, cmdClear, "Borrar el calculo actual", "Borrar calculo"},
+    {1, "CT", bkClear, cmdClearAll, "Borrar todo (incluida la memoria)", "Borrar todo"},
+    {1, "CE", bkClear, cmdClearEntry, "Borrar la entrada actual", "Borrar entrada"},
+    {1, "\u232B", bkClear, cmdBackspace, "Retroceso (borrar caracter)", "Retroceso"},
+    {1, "\u00F7", bkOperator, cmdDivide, "Dividir", "Dividir"},
+    {2, "7", bkDigit, 7, "", "Siete"},
+    {2, "8", bkDigit, 8, "", "Ocho"},
+    {2, "9", bkDigit, 9, "", "Nueve"},
+    {2, "\u00D7", bkOperator, cmdMultiply, "Multiplicar", "Multiplicar"},
+    {2, "\u221A", bkFunction, cmdSqrt, "Raiz cuadrada", "Raiz cuadrada"},
+    {3, "4", bkDigit, 4, "", "Cuatro"},
+    {3, "5", bkDigit, 5, "", "Cinco"},
+    {3, "6", bkDigit, 6, "", "Seis"},
+    {3, "\u2212", bkOperator, cmdSubtract, "Restar", "Restar"},
+    {3, "%", bkFunction, cmdPercent, "Porcentaje", "Porcentaje"},
+    {4, "1", bkDigit, 1, "", "Uno"},
+    {4, "2", bkDigit, 2, "", "Dos"},
+    {4, "3", bkDigit, 3, "", "Tres"},
+    {4, "+", bkOperator, cmdAdd, "Sumar", "Sumar"},
+    {4, "x\u00B2", bkFunction, cmdSquare, "Elevar al cuadrado", "Elevar al cuadrado"},
+    {5, "\u00B1", bkFunction, cmdSign, "Cambiar signo", "Cambiar signo"},
+    {5, "0", bkDigit, 0, "", "Cero"},
+    {5, "00", bkDigit, cmdDoubleZero, "Insertar 00", "Doble cero", TShownWhen::Show00},
+    {5, "000", bkDigit, cmdTripleZero, "Insertar 000", "Triple cero", TShownWhen::Show000},
+    {5, nullptr, bkDigit, cmdDecimal, "Separador decimal", "Separador decimal"},
+    {5, "=", bkEquals, cmdEquals, "Calcular resultado", "Igual"},
+    {5, "1/x", bkFunction, cmdReciprocal, "Inverso", "Inverso"},
+};
 
 } // namespace
 
@@ -110,33 +91,26 @@ QWidget* TfrmCalc::AddKeypadRow(int perLine) {
     auto* row = new QWidget(FKeypadPanel);
     row->setAutoFillBackground(true);
     MakeRowGrid(row, perLine);
-    if (FKeypadPanel) {
-        if (auto* box = qobject_cast<QBoxLayout*>(FKeypadPanel->layout()))
-            box->addWidget(row, 1);
-        else if (FKeypadPanel->layout())
-            FKeypadPanel->layout()->addWidget(row);
-    }
+    static_cast<QBoxLayout*>(FKeypadPanel->layout())->addWidget(row, 1);
     return row;
 }
 
-TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const QString& caption, int kind, int command,
-                                     const QString& hint) {
+TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const TKeyDef& def) {
     auto* key = new TCalcButton(row);
-    key->SetCaption(caption);
-    key->FKind = kind;
-    key->FCommand = command;
-    key->setFrameShadow(QFrame::Raised);
-    key->setLineWidth(1);
+    key->SetCaption(def.Caption ? QString::fromUtf8(def.Caption)
+                                : TNumberFormat::Current().Decimal);
+    key->FKind = def.Kind;
+    key->FCommand = def.Command;
     QFont f = key->font();
     f.setPointSize(13);
     f.setBold(true);
     key->setFont(f);
     key->setCursor(Qt::PointingHandCursor);
-    if (!hint.isEmpty()) {
-        key->setToolTip(hint);
-        key->setAccessibleDescription(hint);
+    if (*def.Hint) {
+        key->setToolTip(QString::fromUtf8(def.Hint));
+        key->setAccessibleDescription(QString::fromUtf8(def.Hint));
     }
-    key->setAccessibleName(SpokenName(command));
+    key->setAccessibleName(QString::fromUtf8(def.SpokenName));
     // Equal widths whatever the caption.
     key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
@@ -146,32 +120,25 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const QString& caption, int k
     connect(key, &TCalcButton::mouseUp, this,
             [this, key](Qt::MouseButton b) { CalcButtonMouseUp(key, b); });
 
-    if (row) {
-        if (auto* grid = qobject_cast<QGridLayout*>(row->layout())) {
-            const int perLine = qMax(1, row->property(PerLineProperty).toInt());
-            const int index = grid->count();
-            grid->addWidget(key, index / perLine, index % perLine);
-        } else if (row->layout()) {
-            row->layout()->addWidget(key);
-        }
-    }
+    auto* grid = static_cast<QGridLayout*>(row->layout());
+    const int perLine = row->property(PerLineProperty).toInt();
+    const int index = grid->count();
+    grid->addWidget(key, index / perLine, index % perLine);
     return key;
 }
 
 void TfrmCalc::BuildKeypadRows() {
-    for (const auto& keys : KeyRows) {
+    for (int r = 0; r < LastKeyRow; ++r) {
         QWidget* row = AddKeypadRow(5);
-        for (const TKeyDef& k : keys)
-            AddCalcButton(row, QString::fromUtf8(k.Caption), k.Kind, k.Command,
-                          QString::fromUtf8(k.Hint));
+        for (const TKeyDef& k : Keys)
+            if (k.Row == r)
+                AddCalcButton(row, k);
     }
     FLastRow = AddKeypadRow(5);
     RebuildLastRow();
 }
 
 void TfrmCalc::RebuildLastRow() {
-    if (!FLastRow)
-        return;
     {
         // Layout and painting resume even if building a key throws.
         struct TResume {
@@ -191,34 +158,34 @@ void TfrmCalc::RebuildLastRow() {
         for (QWidget* child : FLastRow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             delete child;
 
-        const int n = 5 + (FShow00 ? 1 : 0) + (FShow000 ? 1 : 0);
-        MakeRowGrid(FLastRow, n)->setEnabled(false);
+        const auto n = std::count_if(std::begin(Keys), std::end(Keys), [this](const TKeyDef& k) {
+            return k.Row == LastKeyRow && IsShown(k);
+        });
+        MakeRowGrid(FLastRow, int(n))->setEnabled(false);
 
-        AddCalcButton(FLastRow, QStringLiteral("\u00B1"), bkFunction, cmdSign,
-                      QStringLiteral("Cambiar signo"));
-        AddCalcButton(FLastRow, QStringLiteral("0"), bkDigit, 0, QString());
-        if (FShow00)
-            AddCalcButton(FLastRow, QStringLiteral("00"), bkDigit, cmdDoubleZero,
-                          QStringLiteral("Insertar 00"));
-        if (FShow000)
-            AddCalcButton(FLastRow, QStringLiteral("000"), bkDigit, cmdTripleZero,
-                          QStringLiteral("Insertar 000"));
-        AddCalcButton(FLastRow, TNumberFormat::Current().Decimal, bkDigit, cmdDecimal,
-                      QStringLiteral("Separador decimal"));
-        AddCalcButton(FLastRow, QStringLiteral("="), bkEquals, cmdEquals,
-                      QStringLiteral("Calcular resultado"));
-        AddCalcButton(FLastRow, QStringLiteral("1/x"), bkFunction, cmdReciprocal,
-                      QStringLiteral("Inverso"));
+        for (const TKeyDef& k : Keys)
+            if (k.Row == LastKeyRow && IsShown(k))
+                AddCalcButton(FLastRow, k);
     }
     ColorButtons(FLastRow);
 }
 
+bool TfrmCalc::IsShown(const TKeyDef& key) const {
+    switch (key.Shown) {
+    case TShownWhen::Show00:
+        return FShow00;
+    case TShownWhen::Show000:
+        return FShow000;
+    case TShownWhen::Always:
+        break;
+    }
+    return true;
+}
+
 void TfrmCalc::CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton) {
-    if (sender)
-        sender->SetLowered(true);
+    sender->SetLowered(true);
 }
 
 void TfrmCalc::CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton) {
-    if (sender)
-        sender->SetLowered(false);
+    sender->SetLowered(false);
 }

@@ -13,17 +13,18 @@
 
 namespace {
 
-QMenu* AddSubmenu(QMenuBar* owner, QWidget* parent, const QString& caption) {
-    auto* menu = new QMenu(caption, owner);
-    if (auto* bar = qobject_cast<QMenuBar*>(parent))
+// The menu bar is the QObject parent of every menu; `into` is where it shows.
+QMenu* AddSubmenu(QMenuBar* menuBar, QWidget* into, const QString& caption) {
+    auto* menu = new QMenu(caption, menuBar);
+    if (auto* bar = qobject_cast<QMenuBar*>(into))
         bar->addMenu(menu);
     else
-        qobject_cast<QMenu*>(parent)->addMenu(menu);
+        qobject_cast<QMenu*>(into)->addMenu(menu);
     return menu;
 }
 
-QActionGroup* RadioGroup(QObject* owner) {
-    auto* group = new QActionGroup(owner);
+QActionGroup* RadioGroup(QObject* parent) {
+    auto* group = new QActionGroup(parent);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     return group;
 }
@@ -124,14 +125,14 @@ void TfrmCalc::ExitClick() {
 
 void TfrmCalc::ShowHistoryClick() {
     FShowHistory = !FShowHistory;
-    if (FMenuShowHistory)
-        FMenuShowHistory->setChecked(FShowHistory);
+    FMenuShowHistory->setChecked(FShowHistory);
+    if (!FShowHistory)
+        TrackHistoryWidth();
     // The splitter hides its handle with the panel and gives the panel its
     // former width back when it returns.
-    if (FHistoryPanel)
-        FHistoryPanel->setVisible(FShowHistory);
+    FHistoryPanel->setVisible(FShowHistory);
     // Lay a returning panel out now, so the width saved is the one on screen.
-    if (FShowHistory && FSplitter)
+    if (FShowHistory)
         FSplitter->refresh();
     SaveSettings();
 }
@@ -139,8 +140,7 @@ void TfrmCalc::ShowHistoryClick() {
 // Flips one of the optional bottom-row keys, ticks its item and rebuilds the row.
 static void ToggleExtraKey(TfrmCalc& form, bool& option, QAction* item) {
     option = !option;
-    if (item)
-        item->setChecked(option);
+    item->setChecked(option);
     form.RebuildLastRow();
     form.SaveSettings();
 }

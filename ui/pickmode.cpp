@@ -23,10 +23,8 @@ TSaveResult WriteResultFile(const QString& path, double value) {
 
 void TfrmCalc::SetPickMode(bool on) {
     FPickMode = on;
-    if (FAcceptPanel)
-        FAcceptPanel->setVisible(on);
-    if (FMenuReturnResult)
-        FMenuReturnResult->setEnabled(on);
+    FAcceptPanel->setVisible(on);
+    FMenuReturnResult->setEnabled(on);
     setWindowTitle(on ? QStringLiteral("Calculadora - seleccionar valor")
                       : QStringLiteral("Calculadora"));
 }

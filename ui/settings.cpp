@@ -1,39 +1,23 @@
 // The settings file beside the executable: options and window placement.
 #include "settings.h"
 #include "inidocument.h"
+#include "themes.h"
 #include "window.h"
 
 #include <QCloseEvent>
-#include <QDataStream>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSplitter>
+#include <QWidget>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
-const QString SecOptions = QStringLiteral("Opciones");
-const QString SecHistory = QStringLiteral("Historial");
-const QString SecWindow = QStringLiteral("Ventana");
-
-// The history panel's width as the user left it. While the panel is hidden
-// QSplitter shrinks its geometry to the minimum, but remembers the width it
-// will give back: that one is in the splitter's saved state. -1: unknown.
-int HistoryPanelWidth(const QSplitter* splitter, const QWidget* panel) {
-    const int index = splitter ? splitter->indexOf(const_cast<QWidget*>(panel)) : -1;
-    if (panel->isVisible() || index < 0)
-        return panel->width();
-    QDataStream stream(splitter->saveState());
-    qint32 marker = 0;
-    qint32 version = 0;
-    QList<int> sizes;
-    stream >> marker >> version >> sizes;
-    if (stream.status() != QDataStream::Ok || index >= sizes.size())
-        return -1;
-    return sizes[index];
-}
+const char* const SecOptions = "Opciones";
+const char* const SecHistory = "Historial";
+const char* const SecWindow = "Ventana";
 
 } // namespace
 
@@ -66,6 +50,37 @@ QRect TfrmCalc::VirtualDesktop() const {
     return screen ? screen->virtualGeometry() : QRect();
 }
 
+// In the order they are written: a new file holds [Opciones], [Historial]
+// and [Ventana] in this order.
+std::span<const TSettingKey> TfrmCalc::SettingKeys() {
+    using K = TSettingKey;
+    static const TSettingKey keys[] = {
+        {SecOptions, "Boton00", &TfrmCalc::FShow00, nullptr, false},
+        {SecOptions, "Boton000", &TfrmCalc::FShow000, nullptr, false},
+        {SecOptions, "Historial", &TfrmCalc::FShowHistory, nullptr, true},
+        {SecOptions, "Tema", nullptr, &TfrmCalc::FThemeIndex, 0, K::KeepDefault, 0, ThemeCount - 1},
+        {SecHistory, "TamLetra", nullptr, &TfrmCalc::FHistFontSize, 10, K::Clamp, MinHistFontSize,
+         MaxHistFontSize},
+        {SecHistory, "Ancho", nullptr, &TfrmCalc::FHistWidth, 230, K::Clamp, MinHistWidth,
+         MaxHistWidth},
+        {SecWindow, "Left", nullptr, &TfrmCalc::FWinLeft, 0, K::Any, 0, 0, true},
+        {SecWindow, "Top", nullptr, &TfrmCalc::FWinTop, 0, K::Any, 0, 0, true},
+        {SecWindow, "Width", nullptr, &TfrmCalc::FWinWidth, 0, K::Any, 0, 0, true},
+        {SecWindow, "Height", nullptr, &TfrmCalc::FWinHeight, 0, K::Any, 0, 0, true},
+        {SecWindow, "Maximizada", &TfrmCalc::FWinMaximized, nullptr, false, K::Any, 0, 0, true},
+    };
+    return keys;
+}
+
+void TfrmCalc::SetDefaultSettings() {
+    for (const TSettingKey& k : SettingKeys()) {
+        if (k.BoolField)
+            this->*k.BoolField = k.Default != 0;
+        else
+            this->*k.IntField = k.Default;
+    }
+}
+
 void TfrmCalc::LoadSettings() {
     if (!QFileInfo::exists(FIniPath))
         return;
@@ -73,56 +88,58 @@ void TfrmCalc::LoadSettings() {
     if (!ini.Load(FIniPath))
         return;
 
-    FShow00 = ini.ReadBool(SecOptions, QStringLiteral("Boton00"), FShow00);
-    FShow000 = ini.ReadBool(SecOptions, QStringLiteral("Boton000"), FShow000);
-    FShowHistory = ini.ReadBool(SecOptions, QStringLiteral("Historial"), FShowHistory);
-    const qint32 theme = ini.ReadInteger(SecOptions, QStringLiteral("Tema"), FThemeIndex);
-    if (theme >= 0 && theme <= 5)
-        FThemeIndex = theme;
-
-    FWinWidth = ini.ReadInteger(SecWindow, QStringLiteral("Width"), 0);
-    FWinHeight = ini.ReadInteger(SecWindow, QStringLiteral("Height"), 0);
-    FWinLeft = ini.ReadInteger(SecWindow, QStringLiteral("Left"), 0);
-    FWinTop = ini.ReadInteger(SecWindow, QStringLiteral("Top"), 0);
-    FWinMaximized = ini.ReadBool(SecWindow, QStringLiteral("Maximizada"), false);
+    for (const TSettingKey& k : SettingKeys()) {
+        const QString section = QString::fromLatin1(k.Section);
+        const QString key = QString::fromLatin1(k.Key);
+        if (k.BoolField) {
+            this->*k.BoolField = ini.ReadBool(section, key, this->*k.BoolField);
+            continue;
+        }
+        const qint32 value = ini.ReadInteger(section, key, this->*k.IntField);
+        switch (k.Range) {
+        case TSettingKey::Any:
+            this->*k.IntField = value;
+            break;
+        case TSettingKey::Clamp:
+            this->*k.IntField = std::clamp(value, k.Lower, k.Upper);
+            break;
+        case TSettingKey::KeepDefault:
+            if (value >= k.Lower && value <= k.Upper)
+                this->*k.IntField = value;
+            break;
+        }
+    }
     FHasPlacement = FWinWidth >= 1 && FWinHeight >= 1;
+}
 
-    FHistFontSize =
-        std::clamp(ini.ReadInteger(SecHistory, QStringLiteral("TamLetra"), FHistFontSize), 6, 48);
-    FHistWidth =
-        std::clamp(ini.ReadInteger(SecHistory, QStringLiteral("Ancho"), FHistWidth), 140, 800);
+void TfrmCalc::TrackHistoryWidth() {
+    // A hidden panel keeps the width it had when it was last shown.
+    if (FReady && FHistoryPanel->isVisible() && FHistoryPanel->width() >= 100)
+        FHistWidth = FHistoryPanel->width();
 }
 
 void TfrmCalc::SaveSettings() {
     // The live normal placement, under the same rule as a move or resize.
     FormChangeBounds();
-    // A hidden panel keeps the width it had when it was last shown.
-    if (FReady && FHistoryPanel) {
-        const int width = HistoryPanelWidth(FSplitter, FHistoryPanel);
-        if (width >= 100)
-            FHistWidth = width;
-    }
+    TrackHistoryWidth();
+    // A window minimized from the maximized state carries both flags.
+    const Qt::WindowStates state = windowState();
+    FWinMaximized = state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized);
 
     TIniDocument ini;
     // An existing file that cannot be read is left alone rather than replaced
     // by one that has lost the user's other sections.
     if (!ini.Load(FIniPath))
         return;
-    ini.WriteBool(SecOptions, QStringLiteral("Boton00"), FShow00);
-    ini.WriteBool(SecOptions, QStringLiteral("Boton000"), FShow000);
-    ini.WriteBool(SecOptions, QStringLiteral("Historial"), FShowHistory);
-    ini.WriteInteger(SecOptions, QStringLiteral("Tema"), FThemeIndex);
-    ini.WriteInteger(SecHistory, QStringLiteral("TamLetra"), FHistFontSize);
-    ini.WriteInteger(SecHistory, QStringLiteral("Ancho"), FHistWidth);
-    if (FHasPlacement) {
-        ini.WriteInteger(SecWindow, QStringLiteral("Left"), FWinLeft);
-        ini.WriteInteger(SecWindow, QStringLiteral("Top"), FWinTop);
-        ini.WriteInteger(SecWindow, QStringLiteral("Width"), FWinWidth);
-        ini.WriteInteger(SecWindow, QStringLiteral("Height"), FWinHeight);
-        // A window minimized from the maximized state carries both flags.
-        const Qt::WindowStates state = windowState();
-        ini.WriteBool(SecWindow, QStringLiteral("Maximizada"),
-                      state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized));
+    for (const TSettingKey& k : SettingKeys()) {
+        if (k.Placement && !FHasPlacement)
+            continue;
+        const QString section = QString::fromLatin1(k.Section);
+        const QString key = QString::fromLatin1(k.Key);
+        if (k.BoolField)
+            ini.WriteBool(section, key, this->*k.BoolField);
+        else
+            ini.WriteInteger(section, key, this->*k.IntField);
     }
     // Failures are dropped: the options stay in force and the next save retries.
     static_cast<void>(ini.Save(FIniPath));

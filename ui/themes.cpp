@@ -17,52 +17,137 @@ QColor ToQColor(TColor c) {
 
 namespace {
 
-const char* const ThemeNames[6] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
-
-// One palette per theme, fields in the record's order.
-const TColor Palettes[6][18] = {
-    // Sistema
-    {RGBColor(240, 240, 240), RGBColor(255, 255, 255), RGBColor(10, 10, 10),
-     RGBColor(128, 128, 128), RGBColor(250, 250, 250), RGBColor(10, 10, 10),
-     RGBColor(225, 225, 232), RGBColor(10, 10, 10), RGBColor(238, 238, 238), RGBColor(20, 20, 20),
-     RGBColor(232, 232, 232), RGBColor(20, 20, 20), RGBColor(242, 226, 226), RGBColor(150, 40, 40),
-     RGBColor(0, 120, 215), RGBColor(255, 255, 255), RGBColor(255, 255, 255), RGBColor(20, 20, 20)},
-    // Claro
-    {RGBColor(250, 250, 250), RGBColor(255, 255, 255), RGBColor(20, 20, 20),
-     RGBColor(130, 130, 130), RGBColor(245, 245, 245), RGBColor(20, 20, 20),
-     RGBColor(226, 236, 250), RGBColor(20, 60, 120), RGBColor(238, 238, 240), RGBColor(40, 40, 40),
-     RGBColor(236, 244, 236), RGBColor(30, 80, 30), RGBColor(251, 233, 233), RGBColor(160, 30, 30),
-     RGBColor(33, 120, 205), RGBColor(255, 255, 255), RGBColor(255, 255, 255),
-     RGBColor(30, 30, 30)},
-    // Oscuro
-    {RGBColor(32, 32, 36), RGBColor(22, 22, 26), RGBColor(240, 240, 240), RGBColor(150, 150, 160),
-     RGBColor(52, 52, 58), RGBColor(240, 240, 240), RGBColor(60, 66, 78), RGBColor(210, 225, 250),
-     RGBColor(46, 46, 52), RGBColor(220, 220, 220), RGBColor(44, 54, 44), RGBColor(200, 230, 200),
-     RGBColor(72, 48, 48), RGBColor(245, 200, 200), RGBColor(40, 110, 200), RGBColor(255, 255, 255),
-     RGBColor(28, 28, 32), RGBColor(225, 225, 225)},
-    // Azul
-    {RGBColor(30, 45, 70), RGBColor(20, 32, 52), RGBColor(235, 240, 250), RGBColor(150, 170, 200),
-     RGBColor(45, 62, 92), RGBColor(235, 240, 250), RGBColor(60, 85, 130), RGBColor(255, 255, 255),
-     RGBColor(52, 72, 108), RGBColor(230, 235, 245), RGBColor(40, 70, 90), RGBColor(220, 235, 245),
-     RGBColor(90, 60, 70), RGBColor(255, 220, 225), RGBColor(240, 160, 40), RGBColor(40, 30, 10),
-     RGBColor(24, 38, 60), RGBColor(225, 232, 245)},
-    // Verde
-    {RGBColor(235, 242, 235), RGBColor(250, 255, 250), RGBColor(20, 40, 20),
-     RGBColor(110, 140, 110), RGBColor(240, 247, 240), RGBColor(20, 40, 20),
-     RGBColor(210, 235, 215), RGBColor(20, 80, 40), RGBColor(232, 242, 232), RGBColor(30, 60, 30),
-     RGBColor(220, 238, 225), RGBColor(20, 90, 50), RGBColor(250, 232, 232), RGBColor(150, 40, 40),
-     RGBColor(40, 150, 80), RGBColor(255, 255, 255), RGBColor(248, 252, 248), RGBColor(25, 45, 25)},
-    // Alto contraste
-    {RGBColor(0, 0, 0), RGBColor(0, 0, 0), RGBColor(255, 255, 0), RGBColor(0, 255, 0),
-     RGBColor(0, 0, 0), RGBColor(255, 255, 255), RGBColor(0, 0, 0), RGBColor(0, 255, 255),
-     RGBColor(0, 0, 0), RGBColor(255, 255, 0), RGBColor(0, 0, 0), RGBColor(0, 255, 0),
-     RGBColor(0, 0, 0), RGBColor(255, 90, 90), RGBColor(255, 255, 0), RGBColor(0, 0, 0),
-     RGBColor(0, 0, 0), RGBColor(255, 255, 255)},
+// One palette per theme; the index is the theme's number in the settings file.
+const TCalcTheme Themes[ThemeCount] = {
+    {
+        .Name = QStringLiteral("Sistema"),
+        .FormBg = RGBColor(240, 240, 240),
+        .DisplayBg = RGBColor(255, 255, 255),
+        .DisplayText = RGBColor(10, 10, 10),
+        .DisplayInfoText = RGBColor(128, 128, 128),
+        .DigitBg = RGBColor(250, 250, 250),
+        .DigitText = RGBColor(10, 10, 10),
+        .OperatorBg = RGBColor(225, 225, 232),
+        .OperatorText = RGBColor(10, 10, 10),
+        .FunctionBg = RGBColor(238, 238, 238),
+        .FunctionText = RGBColor(20, 20, 20),
+        .MemoryBg = RGBColor(232, 232, 232),
+        .MemoryText = RGBColor(20, 20, 20),
+        .ClearBg = RGBColor(242, 226, 226),
+        .ClearText = RGBColor(150, 40, 40),
+        .EqualsBg = RGBColor(0, 120, 215),
+        .EqualsText = RGBColor(255, 255, 255),
+        .HistoryBg = RGBColor(255, 255, 255),
+        .HistoryText = RGBColor(20, 20, 20),
+    },
+    {
+        .Name = QStringLiteral("Claro"),
+        .FormBg = RGBColor(250, 250, 250),
+        .DisplayBg = RGBColor(255, 255, 255),
+        .DisplayText = RGBColor(20, 20, 20),
+        .DisplayInfoText = RGBColor(130, 130, 130),
+        .DigitBg = RGBColor(245, 245, 245),
+        .DigitText = RGBColor(20, 20, 20),
+        .OperatorBg = RGBColor(226, 236, 250),
+        .OperatorText = RGBColor(20, 60, 120),
+        .FunctionBg = RGBColor(238, 238, 240),
+        .FunctionText = RGBColor(40, 40, 40),
+        .MemoryBg = RGBColor(236, 244, 236),
+        .MemoryText = RGBColor(30, 80, 30),
+        .ClearBg = RGBColor(251, 233, 233),
+        .ClearText = RGBColor(160, 30, 30),
+        .EqualsBg = RGBColor(33, 120, 205),
+        .EqualsText = RGBColor(255, 255, 255),
+        .HistoryBg = RGBColor(255, 255, 255),
+        .HistoryText = RGBColor(30, 30, 30),
+    },
+    {
+        .Name = QStringLiteral("Oscuro"),
+        .FormBg = RGBColor(32, 32, 36),
+        .DisplayBg = RGBColor(22, 22, 26),
+        .DisplayText = RGBColor(240, 240, 240),
+        .DisplayInfoText = RGBColor(150, 150, 160),
+        .DigitBg = RGBColor(52, 52, 58),
+        .DigitText = RGBColor(240, 240, 240),
+        .OperatorBg = RGBColor(60, 66, 78),
+        .OperatorText = RGBColor(210, 225, 250),
+        .FunctionBg = RGBColor(46, 46, 52),
+        .FunctionText = RGBColor(220, 220, 220),
+        .MemoryBg = RGBColor(44, 54, 44),
+        .MemoryText = RGBColor(200, 230, 200),
+        .ClearBg = RGBColor(72, 48, 48),
+        .ClearText = RGBColor(245, 200, 200),
+        .EqualsBg = RGBColor(40, 110, 200),
+        .EqualsText = RGBColor(255, 255, 255),
+        .HistoryBg = RGBColor(28, 28, 32),
+        .HistoryText = RGBColor(225, 225, 225),
+    },
+    {
+        .Name = QStringLiteral("Azul"),
+        .FormBg = RGBColor(30, 45, 70),
+        .DisplayBg = RGBColor(20, 32, 52),
+        .DisplayText = RGBColor(235, 240, 250),
+        .DisplayInfoText = RGBColor(150, 170, 200),
+        .DigitBg = RGBColor(45, 62, 92),
+        .DigitText = RGBColor(235, 240, 250),
+        .OperatorBg = RGBColor(60, 85, 130),
+        .OperatorText = RGBColor(255, 255, 255),
+        .FunctionBg = RGBColor(52, 72, 108),
+        .FunctionText = RGBColor(230, 235, 245),
+        .MemoryBg = RGBColor(40, 70, 90),
+        .MemoryText = RGBColor(220, 235, 245),
+        .ClearBg = RGBColor(90, 60, 70),
+        .ClearText = RGBColor(255, 220, 225),
+        .EqualsBg = RGBColor(240, 160, 40),
+        .EqualsText = RGBColor(40, 30, 10),
+        .HistoryBg = RGBColor(24, 38, 60),
+        .HistoryText = RGBColor(225, 232, 245),
+    },
+    {
+        .Name = QStringLiteral("Verde"),
+        .FormBg = RGBColor(235, 242, 235),
+        .DisplayBg = RGBColor(250, 255, 250),
+        .DisplayText = RGBColor(20, 40, 20),
+        .DisplayInfoText = RGBColor(110, 140, 110),
+        .DigitBg = RGBColor(240, 247, 240),
+        .DigitText = RGBColor(20, 40, 20),
+        .OperatorBg = RGBColor(210, 235, 215),
+        .OperatorText = RGBColor(20, 80, 40),
+        .FunctionBg = RGBColor(232, 242, 232),
+        .FunctionText = RGBColor(30, 60, 30),
+        .MemoryBg = RGBColor(220, 238, 225),
+        .MemoryText = RGBColor(20, 90, 50),
+        .ClearBg = RGBColor(250, 232, 232),
+        .ClearText = RGBColor(150, 40, 40),
+        .EqualsBg = RGBColor(40, 150, 80),
+        .EqualsText = RGBColor(255, 255, 255),
+        .HistoryBg = RGBColor(248, 252, 248),
+        .HistoryText = RGBColor(25, 45, 25),
+    },
+    {
+        .Name = QStringLiteral("Alto contraste"),
+        .FormBg = RGBColor(0, 0, 0),
+        .DisplayBg = RGBColor(0, 0, 0),
+        .DisplayText = RGBColor(255, 255, 0),
+        .DisplayInfoText = RGBColor(0, 255, 0),
+        .DigitBg = RGBColor(0, 0, 0),
+        .DigitText = RGBColor(255, 255, 255),
+        .OperatorBg = RGBColor(0, 0, 0),
+        .OperatorText = RGBColor(0, 255, 255),
+        .FunctionBg = RGBColor(0, 0, 0),
+        .FunctionText = RGBColor(255, 255, 0),
+        .MemoryBg = RGBColor(0, 0, 0),
+        .MemoryText = RGBColor(0, 255, 0),
+        .ClearBg = RGBColor(0, 0, 0),
+        .ClearText = RGBColor(255, 90, 90),
+        .EqualsBg = RGBColor(255, 255, 0),
+        .EqualsText = RGBColor(0, 0, 0),
+        .HistoryBg = RGBColor(0, 0, 0),
+        .HistoryText = RGBColor(255, 255, 255),
+    },
 };
 
 void SetBackground(QWidget* w, TColor c) {
-    if (!w)
-        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(c));
     w->setPalette(p);
@@ -70,16 +155,12 @@ void SetBackground(QWidget* w, TColor c) {
 }
 
 void SetTextColor(QWidget* w, TColor c) {
-    if (!w)
-        return;
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, ToQColor(c));
     w->setPalette(p);
 }
 
 void SetBoxColors(QWidget* w, TColor bg, TColor text) {
-    if (!w)
-        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Base, ToQColor(bg));
     p.setColor(QPalette::Text, ToQColor(text));
@@ -89,8 +170,6 @@ void SetBoxColors(QWidget* w, TColor bg, TColor text) {
 // The window's colour reaches its children through palette inheritance; the
 // menu bar keeps the application's look by holding every role of its own.
 void KeepDefaultLook(QWidget* w) {
-    if (!w)
-        return;
     const QPalette app = QApplication::palette(w);
     QPalette p;
     for (int g = 0; g < QPalette::NColorGroups; ++g)
@@ -105,36 +184,25 @@ void KeepDefaultLook(QWidget* w) {
 } // namespace
 
 QString ThemeName(int index) {
-    if (index < 0 || index >= 6)
+    if (index < 0 || index >= ThemeCount)
         return QString();
-    return QString::fromLatin1(ThemeNames[index]);
+    return Themes[index].Name;
 }
 
 TCalcTheme GetTheme(int index) {
-    TCalcTheme t;
-    t.Name = ThemeName(index);
-    if (index < 0 || index >= 6)
-        return t;
-    const TColor* c = Palettes[index];
-    TColor* fields[18] = {&t.FormBg,     &t.DisplayBg,    &t.DisplayText, &t.DisplayInfoText,
-                          &t.DigitBg,    &t.DigitText,    &t.OperatorBg,  &t.OperatorText,
-                          &t.FunctionBg, &t.FunctionText, &t.MemoryBg,    &t.MemoryText,
-                          &t.ClearBg,    &t.ClearText,    &t.EqualsBg,    &t.EqualsText,
-                          &t.HistoryBg,  &t.HistoryText};
-    for (int i = 0; i < 18; ++i)
-        *fields[i] = c[i];
-    return t;
+    if (index < 0 || index >= ThemeCount)
+        return TCalcTheme();
+    return Themes[index];
 }
 
 void TfrmCalc::ApplyTheme() {
     SetBackground(this, FTheme.FormBg);
-    KeepDefaultLook(FMainMenu ? static_cast<QWidget*>(FMainMenu) : menuWidget());
+    KeepDefaultLook(FMainMenu);
     for (QWidget* w : {FMainPanel, FKeypadPanel, FDisplayPanel, FInfoPanel, FAcceptPanel})
         SetBackground(w, FTheme.FormBg);
-    if (FKeypadPanel)
-        for (QWidget* row : FKeypadPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!qobject_cast<TCalcButton*>(row))
-                SetBackground(row, FTheme.FormBg);
+    for (QWidget* row : FKeypadPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<TCalcButton*>(row))
+            SetBackground(row, FTheme.FormBg);
     SetBoxColors(FDisplayEdit, FTheme.DisplayBg, FTheme.DisplayText);
     SetTextColor(FExprLabel, FTheme.DisplayInfoText);
     SetTextColor(FMemoryLabel, FTheme.DisplayInfoText);
@@ -147,8 +215,6 @@ void TfrmCalc::ApplyTheme() {
 }
 
 void TfrmCalc::ColorButtons(QWidget* container) {
-    if (!container)
-        return;
     for (QObject* child : container->children()) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w)
@@ -180,16 +246,13 @@ void TfrmCalc::ColorButtons(QWidget* container) {
 }
 
 void TfrmCalc::ThemeItemClick(QAction* sender) {
-    if (!sender)
-        return;
     const int index = sender->data().toInt();
-    // Only the six themes exist; anything else would break the window's invariant.
-    if (index < 0 || index >= 6)
+    // Only the themes in the table exist; anything else would break the window's invariant.
+    if (index < 0 || index >= ThemeCount)
         return;
     FThemeIndex = index;
     FTheme = GetTheme(FThemeIndex);
-    if (QAction* item = FMenuThemes[FThemeIndex])
-        item->setChecked(true);
+    FMenuThemes[FThemeIndex]->setChecked(true);
     ApplyTheme();
     SaveSettings();
 }

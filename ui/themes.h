@@ -35,5 +35,7 @@ struct TCalcTheme {
     TColor HistoryText = 0;
 };
 
+inline constexpr int ThemeCount = 6;
+
 QString ThemeName(int index);
 TCalcTheme GetTheme(int index);

@@ -1,6 +1,7 @@
 // The main window: construction order, component tree and bounds tracking.
 #include "window.h"
 #include "calcbutton.h"
+#include "historylistview.h"
 #include "historymodel.h"
 #include "numbertext.h"
 
@@ -32,8 +33,8 @@ QWidget* NewPanel(QWidget* parent) {
     return panel;
 }
 
-QBoxLayout* NewBox(QBoxLayout::Direction direction, QWidget* owner, int spacing = 0) {
-    auto* box = new QBoxLayout(direction, owner);
+QBoxLayout* NewBox(QBoxLayout::Direction direction, QWidget* parent, int spacing = 0) {
+    auto* box = new QBoxLayout(direction, parent);
     box->setSpacing(spacing);
     box->setContentsMargins(0, 0, 0, 0);
     return box;
@@ -47,18 +48,11 @@ void SetBold(QWidget* widget) {
 
 } // namespace
 
-TfrmCalc::TfrmCalc(QWidget* owner, const QString& iniPath) : QMainWindow(owner) {
+TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent) {
     FEngine = std::make_unique<TCalcEngine>(TNumberFormat::Current().Decimal.toStdString());
     FIniPath = iniPath.isEmpty() ? DefaultIniPath() : iniPath;
 
-    FShowHistory = true;
-    FPickMode = false;
-    FThemeIndex = 0;
-    FShow00 = false;
-    FShow000 = false;
-    FHistFontSize = 10;
-    FHistWidth = 230;
-
+    SetDefaultSettings();
     LoadSettings();
     FTheme = GetTheme(FThemeIndex);
     BuildUI();
@@ -86,7 +80,8 @@ void TfrmCalc::BuildUI() {
         area = screen->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(660, 480), area));
 
-    // Key preview: every key of this window passes FormKeyDown/FormKeyPress first.
+    // An application-wide event filter: every key press meant for this window
+    // passes FormKeyDown/FormKeyPress before the focused widget sees it.
     qApp->installEventFilter(this);
 
     BuildMenus();
@@ -104,7 +99,7 @@ void TfrmCalc::BuildUI() {
 
     // The history panel: title strip, list, button strip.
     FHistoryPanel = NewPanel(FSplitter);
-    FHistoryPanel->setMinimumWidth(140);
+    FHistoryPanel->setMinimumWidth(MinHistWidth);
     auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
     FSplitter->addWidget(FMainPanel);
     FSplitter->addWidget(FHistoryPanel);
@@ -132,7 +127,6 @@ void TfrmCalc::BuildUI() {
     historyList->OnDoubleClick = [this] { HistoryListDoubleClick(); };
     FHistoryList = historyList;
     FHistoryList->setModel(FHistoryModel);
-    FHistoryList->setUniformItemSizes(true);
     FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
 
@@ -146,6 +140,7 @@ void TfrmCalc::BuildUI() {
     FSplitter->handle(1)->setToolTip(
         QStringLiteral("Arrastre para cambiar el ancho del historial"));
     FSplitter->setSizes({qMax(300, 660 - 5 - FHistWidth), FHistWidth});
+    connect(FSplitter, &QSplitter::splitterMoved, this, [this] { TrackHistoryWidth(); });
 
     // Display: memory indicator and pending expression above the number.
     FDisplayPanel = NewPanel(FMainPanel);
@@ -191,11 +186,9 @@ void TfrmCalc::BuildUI() {
     acceptBox->setContentsMargins(5, 5, 5, 5);
     FAcceptButton = new TCalcButton(FAcceptPanel);
     FAcceptButton->FKind = bkEquals;
-    FAcceptButton->FCommand = -1;
     FAcceptButton->SetCaption(QStringLiteral("Aceptar y devolver resultado"));
     SetBold(FAcceptButton);
     FAcceptButton->setCursor(Qt::PointingHandCursor);
-    FAcceptButton->setFocusPolicy(Qt::NoFocus);
     FAcceptButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(FAcceptButton, &TCalcButton::clicked, this, &TfrmCalc::ReturnResultClick);
     connect(FAcceptButton, &TCalcButton::mouseDown, this,

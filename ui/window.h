@@ -1,6 +1,7 @@
 // The calculator window.
 #pragma once
 
+#include "settings.h"
 #include "themes.h"
 #include "ucalcengine.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <span>
 
 class QAction;
 class QCloseEvent;
@@ -23,47 +25,32 @@ class QSplitter;
 class QWidget;
 class TCalcButton;
 class THistoryModel;
+struct TKeyDef;
 
 class TfrmCalc : public QMainWindow {
     Q_OBJECT
 public:
     // iniPath empty: the executable's own path with ".ini" as extension.
-    explicit TfrmCalc(QWidget* owner = nullptr, const QString& iniPath = QString());
+    explicit TfrmCalc(QWidget* parent = nullptr, const QString& iniPath = QString());
     ~TfrmCalc() override;
 
     // Program start and pick mode.
     void SetPickMode(bool on);
     void SetInitialValue(double value);
     void ReturnResult();
-    void ReturnResultClick();
     // The result file named on the command line (kept also outside pick mode).
     void SetOutFile(const QString& path);
 
     // Commands.
     void ExecuteCommand(int code);
-    void AfterCommand();
     void UpdateDisplay();
-    void KeypadButtonClick(TCalcButton* sender);
-    // Both return true when the key was taken.
-    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
-    bool FormKeyPress(const QString& text, Qt::KeyboardModifiers shift);
-    // Gives a keypad shortcut that the platform did not match to its action.
-    bool TriggerKeypadShortcut(const QKeyEvent& key);
     void CopyClick();
     void PasteClick();
 
     // Keypad.
-    QWidget* AddKeypadRow(int perLine);
-    TCalcButton* AddCalcButton(QWidget* row, const QString& caption, int kind, int command,
-                               const QString& hint);
     void RebuildLastRow();
-    // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
-    void BuildKeypadRows();
-    void CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton button);
-    void CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton button);
 
     // Themes.
-    void ApplyTheme();
     void ColorButtons(QWidget* container);
     void ThemeItemClick(QAction* sender);
 
@@ -73,21 +60,17 @@ public:
     void ClearHistoryClick();
     void SaveHistoryClick();
     void PrintHistoryClick();
-    void SyncHistoryFont();
     void FontBiggerClick();
     void FontSmallerClick();
     void FontSizeClick(QAction* sender);
     QStringList HistoryLines() const;
 
     // Menus.
-    void ExitClick();
     void ShowHistoryClick();
     void Show00Click();
-    void Show000Click();
     void AboutClick();
 
     // Settings.
-    void LoadSettings();
     void SaveSettings();
     void RestorePlacement();
     // The rectangle enclosing all monitors.
@@ -108,17 +91,26 @@ protected:
     QAction* AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
                          const QKeySequence& shortcut);
     void FormClose();
+    TCalcButton* AddCalcButton(QWidget* row, const TKeyDef& def);
+    // Whether the View menu's options put the key on the keypad.
+    bool IsShown(const TKeyDef& key) const;
+    // The settings file's keys, in the order they are written.
+    static std::span<const TSettingKey> SettingKeys();
+    void SetDefaultSettings();
+    // Takes the history panel's width while it is shown.
+    void TrackHistoryWidth();
     // Copies the window's bounds into the placement fields.
     void CaptureBounds();
 
     std::unique_ptr<TCalcEngine> FEngine;
     TCalcTheme FTheme;
     qint32 FThemeIndex = 0;
-    bool FShowHistory = true;
+    // The options; their defaults are in the settings table.
+    bool FShowHistory = false;
     bool FShow00 = false;
     bool FShow000 = false;
-    qint32 FHistFontSize = 10;
-    qint32 FHistWidth = 230;
+    qint32 FHistFontSize = 0;
+    qint32 FHistWidth = 0;
     QString FIniPath;
     qint32 FWinLeft = 0;
     qint32 FWinTop = 0;
@@ -151,9 +143,30 @@ protected:
     QAction* FMenuShow00 = nullptr;
     QAction* FMenuShow000 = nullptr;
     QMenu* FMenuHistFont = nullptr;
-    std::array<QAction*, 6> FMenuThemes{};
+    std::array<QAction*, ThemeCount> FMenuThemes{};
     TCalcButton* FAcceptButton = nullptr;
 
     // The lines behind FHistoryList.
     THistoryModel* FHistoryModel = nullptr;
+
+private:
+    // Handlers and steps that only the window itself runs.
+    void ReturnResultClick();
+    void AfterCommand();
+    void KeypadButtonClick(TCalcButton* sender);
+    // Both return true when the key was taken.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers);
+    // Gives a keypad shortcut that the platform did not match to its action.
+    bool TriggerKeypadShortcut(const QKeyEvent& key);
+    QWidget* AddKeypadRow(int perLine);
+    // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
+    void BuildKeypadRows();
+    void CalcButtonMouseDown(TCalcButton* sender, Qt::MouseButton button);
+    void CalcButtonMouseUp(TCalcButton* sender, Qt::MouseButton button);
+    void ApplyTheme();
+    void SyncHistoryFont();
+    void ExitClick();
+    void Show000Click();
+    void LoadSettings();
 };

@@ -9,6 +9,8 @@
 #   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC
 #   e2e_wait_until SECS CMD..  polls CMD until it succeeds
 #   e2e_close WIN         asks WIN to close, as its close box does (WM_DELETE_WINDOW)
+#   e2e_quit              Archivo > Salir (Ctrl+Q) and waits for E2E_PID to end
+#   e2e_screenshot NAME   the whole screen as NAME.png in the artifacts folder
 #   e2e_fail MSG          prints MSG and the program's output, exits 1
 
 E2E_TMP=""
@@ -138,4 +140,16 @@ x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
 x.XFlush.argtypes = [ctypes.c_void_p]
 x.XFlush(d)
 PY
+}
+
+# Archivo > Salir closes the window exactly as its close box does.
+e2e_quit() {
+    xdotool key --clearmodifiers ctrl+q
+    e2e_wait_exit 10
+}
+
+e2e_screenshot() {
+    xwd -root -silent >"$E2E_TMP/shot.xwd" 2>/dev/null &&
+        python3 "$(dirname "${BASH_SOURCE[0]}")/xwd2png.py" "$E2E_TMP/shot.xwd" "$E2E_ART/$1.png" ||
+        true
 }

@@ -54,7 +54,7 @@ def screenshot(name):
     raw = os.path.join(WORK, "shot.xwd")
     with open(raw, "wb") as f:
         subprocess.run(["xwd", "-root", "-silent"], stdout=f, check=False)
-    subprocess.run([sys.executable, os.path.join(HERE, "release_xwd2png.py"), raw,
+    subprocess.run([sys.executable, os.path.join(HERE, "xwd2png.py"), raw,
                     os.path.join(ART, "workday_%s.png" % name)], check=False)
 
 

@@ -68,6 +68,14 @@ protected:
     std::unique_ptr<TfrmCalcProbe> Form;
 };
 
+// A recalled memory is a fresh operand: the next operator applies it.
+TEST_F(CommandsTest, MemoryRecallEntersTheStoredNumber) {
+    Open();
+    PressKeys(Form.get(), {"Siete", "Guardar en memoria", "Borrar calculo", "Dos", "Sumar",
+                           "Recuperar memoria", "Sumar", "Uno", "Igual"});
+    EXPECT_EQ(DisplayText(Form.get()), "10");
+}
+
 TEST_F(CommandsTest, EnterCompletesTheSumAndRecordsItInTheHistory) {
     Open();
     Type("12+3");
@@ -303,9 +311,12 @@ TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
 TEST_F(CommandsTest, KeypadShortcutsMissedByThePlatformStillReachTheirItems) {
     Open();
     auto press = [&](Qt::Key key) {
+        // Handed straight to the window's key handling, as after the
+        // platform's matching without the keypad flag found no shortcut: a
+        // sent event would go through Qt's own matching, which finds it.
         QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier | Qt::KeypadModifier);
-        QCoreApplication::sendEvent(Form->FHistoryList, &event);
-        return event.isAccepted();
+        QObject* window = Form.get();
+        return window->eventFilter(HistoryList(Form.get()), &event);
     };
     press(Qt::Key_Plus);
     EXPECT_EQ(Form->FHistFontSize, 11);
