@@ -23,6 +23,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils poppler-utils fonts-dejavu-core
     appstream desktop-file-utils python3
+    at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon dbus-session-bus-common
 )
 if [ "$mode" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)

@@ -1,5 +1,6 @@
 // The road from keys and clicks to the engine, the display refresh, and the
 // clipboard commands.
+#include "keyboardkeys.h"
 #include "ucalcform.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 
 namespace {
@@ -106,6 +108,7 @@ void TfrmCalc::ExecuteCommand(int code) {
 
 void TfrmCalc::AfterCommand() {
     UpdateDisplay();
+    FDisplayEdit->setFocus();
     if (FShowHistory && !FEngine->HistoryLine().empty())
         AddHistory(GroupNumbersInText(FromEngine(FEngine->HistoryLine())));
 }
@@ -120,6 +123,15 @@ void TfrmCalc::UpdateDisplay() {
     FExprLabel->setText(expr);
 
     FMemoryLabel->setText(FEngine->MemorySet() ? QStringLiteral("M") : QString());
+
+    // A changed name is what a screen reader speaks for the focused display.
+    const QString spoken = SpokenDisplay(FDisplayEdit->text());
+    if (FDisplayEdit->accessibleName() != spoken)
+        FDisplayEdit->setAccessibleName(spoken);
+    const QString memory =
+        FEngine->MemorySet() ? QStringLiteral("Memoria en uso") : QStringLiteral("Memoria vacía");
+    if (FMemoryLabel->accessibleName() != memory)
+        FMemoryLabel->setAccessibleName(memory);
 }
 
 void TfrmCalc::KeypadButtonClick(TCalcButton* sender) {
@@ -213,6 +225,8 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (FormKeyPress(key->text(), key->modifiers()))
         return true;
+    if (FormExtraKey(widget, *key))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -229,6 +243,25 @@ bool TfrmCalc::TriggerKeypadShortcut(const QKeyEvent& key) {
             action->trigger();
             return true;
         }
+    }
+    return false;
+}
+
+bool TfrmCalc::FormExtraKey(QWidget* focused, const QKeyEvent& key) {
+    const int code = ExtraKeyCommand(key.key(), key.modifiers(), key.text());
+    if (code >= 0) {
+        ExecuteCommand(code);
+        return true;
+    }
+    // Space on the history list recalls its selected line, as a double click.
+    if (focused == FHistoryList && key.key() == Qt::Key_Space &&
+        !(key.modifiers() & HeldModifiers)) {
+        const QModelIndex current = FHistoryList->currentIndex();
+        if (current.isValid())
+            FHistoryList->selectionModel()->select(current,
+                                                   QItemSelectionModel::ClearAndSelect);
+        HistoryListDoubleClick();
+        return true;
     }
     return false;
 }

@@ -165,6 +165,9 @@ void TfrmCalc::SyncHistoryFont() {
         QFont font = FHistoryList->font();
         font.setPointSize(FHistFontSize);
         FHistoryList->setFont(font);
+        // The rows change height: the selected line stays in view.
+        if (FHistoryList->currentIndex().isValid())
+            FHistoryList->scrollTo(FHistoryList->currentIndex());
     }
     if (!FMenuHistFont)
         return;

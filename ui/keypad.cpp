@@ -1,4 +1,5 @@
 // The keypad: the key widget, the rows of keys and the pressed look.
+#include "keyboardkeys.h"
 #include "ucalcform.h"
 
 #include <QAccessible>
@@ -151,11 +152,11 @@ const std::pair<int, const char*> SpokenNames[] = {
     {cmdEquals, "Igual"},
     {cmdSign, "Cambiar signo"},
     {cmdPercent, "Porcentaje"},
-    {cmdSqrt, "Raiz cuadrada"},
+    {cmdSqrt, "Raíz cuadrada"},
     {cmdSquare, "Elevar al cuadrado"},
     {cmdReciprocal, "Inverso"},
     {cmdClearEntry, "Borrar entrada"},
-    {cmdClear, "Borrar calculo"},
+    {cmdClear, "Borrar cálculo"},
     {cmdClearAll, "Borrar todo"},
     {cmdBackspace, "Retroceso"},
     {cmdDoubleZero, "Doble cero"},
@@ -170,7 +171,7 @@ const std::pair<int, const char*> SpokenNames[] = {
 QString SpokenName(int command) {
     for (const auto& [code, name] : SpokenNames)
         if (code == command)
-            return QString::fromLatin1(name);
+            return QString::fromUtf8(name);
     return QString();
 }
 
@@ -300,8 +301,8 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const QString& caption, int k
     key->setFont(f);
     key->setCursor(Qt::PointingHandCursor);
     if (!hint.isEmpty()) {
-        key->setToolTip(hint);
-        key->setAccessibleDescription(hint);
+        key->setToolTip(HintWithKey(hint, command));
+        key->setAccessibleDescription(SpokenText(key->toolTip()));
     }
     key->setAccessibleName(SpokenName(command));
     // Equal widths whatever the caption.

@@ -166,6 +166,9 @@ inline constexpr std::array<int, 10> HistFontSizes = {8, 9, 10, 11, 12, 14, 16, 
 
 // Pure placement rule: the saved bounds pulled onto the virtual desktop.
 QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop);
+// First start: the built-in size, shrunk to the available screen area (never
+// below the minimum), centred and pulled fully onto it.
+QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available);
 
 // The result file's text: the number with "." and CR LF.
 QByteArray ResultFileText(double value);
@@ -204,6 +207,9 @@ public:
     bool FormKeyPress(const QString& text, Qt::KeyboardModifiers shift);
     // Gives a keypad shortcut that the platform did not match to its action.
     bool TriggerKeypadShortcut(const QKeyEvent& key);
+    // The keys of the keypad functions without a character of their own, and
+    // Space on the history list; true when the key was taken.
+    bool FormExtraKey(QWidget* focused, const QKeyEvent& key);
     void CopyClick();
     void PasteClick();
 
