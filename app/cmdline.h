@@ -1,7 +1,8 @@
 // Command line of the calculator and the start-up steps that follow from it.
 #pragma once
 
-#include "ucalcform.h"
+#include "numbertext.h"
+#include "window.h"
 
 #include <QString>
 #include <QStringList>

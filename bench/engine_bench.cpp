@@ -1,7 +1,7 @@
 // Cost of the number texts and of the engine's commands. The C library's
 // printf and QLocale's parser run beside them as yardsticks.
+#include "numbertext.h"
 #include "ucalcengine.h"
-#include "ucalcform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,9 @@
 // not grow with the list. Prints the time per line at 1,000 and at 1,000,000
 // lines (AddHistory plus the event processing that follows it), the time to
 // save the whole list and the resident memory.
+#include "history.h"
 #include "historymodel.h"
-#include "ucalcform.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

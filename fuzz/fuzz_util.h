@@ -1,7 +1,8 @@
 // Helpers shared by the fuzz targets.
 #pragma once
 
-#include "ucalcform.h"
+#include "numbertext.h"
+#include "ucalcengine.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,10 @@
 // The road from keys and clicks to the engine, the display refresh, and the
 // clipboard commands.
+#include "commands.h"
+#include "calcbutton.h"
 #include "keyboardkeys.h"
-#include "ucalcform.h"
+#include "numbertext.h"
+#include "window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -258,8 +261,7 @@ bool TfrmCalc::FormExtraKey(QWidget* focused, const QKeyEvent& key) {
         !(key.modifiers() & HeldModifiers)) {
         const QModelIndex current = FHistoryList->currentIndex();
         if (current.isValid())
-            FHistoryList->selectionModel()->select(current,
-                                                   QItemSelectionModel::ClearAndSelect);
+            FHistoryList->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
         HistoryListDoubleClick();
         return true;
     }

@@ -82,8 +82,8 @@ void TDisplayEdit::Fit() {
     if (FFitting || FPreferred <= 0)
         return;
     FFitting = true;
-    const qreal size = FitPointSize(font(), text(), TextWidth(), FPreferred,
-                                    std::min(FloorPointSize, FPreferred));
+    const qreal size =
+        FitPointSize(font(), text(), TextWidth(), FPreferred, std::min(FloorPointSize, FPreferred));
     if (!qFuzzyCompare(size, font().pointSizeF())) {
         QFont f = font();
         f.setPointSizeF(size);
@@ -197,17 +197,16 @@ void THistoryDelegate::initStyleOption(QStyleOptionViewItem* option,
     if (option->rect.width() <= 0 || option->text.isEmpty())
         return;
     const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
-    const qreal room = style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget)
-                           .width() -
-                       1;
+    const qreal room =
+        style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width() - 1;
     QFontMetricsF metrics(option->font);
     QString shown = ElideHistoryLine(option->text, metrics, room);
     if (metrics.horizontalAdvance(shown) > room) {
         // Not even "… = result" fits: a smaller font rather than a cut result.
         const qreal preferred = option->font.pointSizeF();
-        option->font.setPointSizeF(FitPointSize(option->font, shown, room, preferred,
-                                                std::min<qreal>(TFitButton::FloorPointSize,
-                                                                preferred)));
+        option->font.setPointSizeF(
+            FitPointSize(option->font, shown, room, preferred,
+                         std::min<qreal>(TFitButton::FloorPointSize, preferred)));
         metrics = QFontMetricsF(option->font);
         shown = ElideHistoryLine(option->text, metrics, room);
     }

@@ -1,8 +1,11 @@
 // The history panel: one line per completed operation, recall, save, print
 // and the list's font size.
+#include "history.h"
 #include "historymodel.h"
+#include "numbertext.h"
 #include "savefile.h"
-#include "ucalcform.h"
+#include "settings.h"
+#include "window.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>

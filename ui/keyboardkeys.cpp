@@ -1,6 +1,6 @@
 #include "keyboardkeys.h"
 
-#include "ucalcform.h"
+#include "commands.h"
 
 #include <QRegularExpression>
 #include <utility>
@@ -62,10 +62,9 @@ const TKeyName KeyNames[] = {
 
 // Window texts are written without accents; these are the words they lose.
 const std::pair<const char*, const char*> Accents[] = {
-    {"calculo", "cálculo"},   {"caracter", "carácter"}, {"raiz", "raíz"},
-    {"division", "división"}, {"funcion", "función"},   {"valida", "válida"},
-    {"mayus", "mayús"},       {"vacio", "vacío"},       {"boton", "botón"},
-    {"edicion", "edición"},
+    {"calculo", "cálculo"}, {"caracter", "carácter"}, {"raiz", "raíz"},   {"division", "división"},
+    {"funcion", "función"}, {"valida", "válida"},     {"mayus", "mayús"}, {"vacio", "vacío"},
+    {"boton", "botón"},     {"edicion", "edición"},
 };
 
 } // namespace

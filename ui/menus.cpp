@@ -1,6 +1,8 @@
 // The main menu bar and the handlers that belong to the menu alone.
 #include "About.h"
-#include "ucalcform.h"
+#include "settings.h"
+#include "themes.h"
+#include "window.h"
 
 #include <QAction>
 #include <QActionGroup>

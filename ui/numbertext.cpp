@@ -1,6 +1,7 @@
 // Digit grouping for the display and the history, and reading numbers back
 // from pasted or recalled texts, with the user's regional separators.
-#include "ucalcform.h"
+#include "numbertext.h"
+#include "ucalcengine.h"
 
 #include <QLocale>
 

@@ -1,7 +1,8 @@
 // Pick mode: another program starts the calculator, the user computes a value
 // and confirms it, and the value goes back through a result file.
+#include "pickmode.h"
 #include "savefile.h"
-#include "ucalcform.h"
+#include "window.h"
 
 #include <QAction>
 #include <cmath>

@@ -1,6 +1,7 @@
 // The settings file beside the executable: options and window placement.
+#include "settings.h"
 #include "inidocument.h"
-#include "ucalcform.h"
+#include "window.h"
 
 #include <QCloseEvent>
 #include <QDataStream>

@@ -1,5 +1,7 @@
 // The six colour themes and how their colours reach the window.
-#include "ucalcform.h"
+#include "themes.h"
+#include "calcbutton.h"
+#include "window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,11 @@
 // The main window: construction order, component tree and bounds tracking.
+#include "window.h"
+#include "calcbutton.h"
 #include "fitwidgets.h"
 #include "historymodel.h"
 #include "keyboardkeys.h"
-#include "ucalcform.h"
+#include "numbertext.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 // Test access to the window's fields and components.
 #pragma once
 
-#include "ucalcform.h"
+#include "window.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // Small helpers shared by the Qt tests.
 #pragma once
 
-#include "ucalcform.h"
+#include "numbertext.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 // What a screen reader finds in the window: every key as a named push button
 // and the display by its name.
+#include "calcbutton.h"
 #include "calcprobe.h"
 #include "keyboardkeys.h"
 #include "testutil.h"

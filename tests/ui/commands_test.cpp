@@ -1,4 +1,6 @@
+#include "calcbutton.h"
 #include "calcprobe.h"
+#include "commands.h"
 #include "historymodel.h"
 #include "testutil.h"
 

@@ -1,4 +1,6 @@
 #include "calcprobe.h"
+#include "commands.h"
+#include "history.h"
 #include "historymodel.h"
 #include "testutil.h"
 

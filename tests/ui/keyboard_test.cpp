@@ -1,7 +1,9 @@
 // Keyboard-only use: the display holds the focus, every keypad function has a
 // key, the history line is recalled without the mouse; and what a screen
 // reader is told.
+#include "calcbutton.h"
 #include "calcprobe.h"
+#include "commands.h"
 #include "historymodel.h"
 #include "keyboardkeys.h"
 #include "testutil.h"
@@ -124,10 +126,10 @@ TEST(ExtraKeys, LeaveTheOtherKeysAlone) {
         const char* Text;
     };
     const Case untouched[] = {
-        {Qt::Key_Escape, Qt::NoModifier, "\x1b"},      // C
-        {Qt::Key_Q, Qt::ControlModifier, "\x11"},      // Salir
-        {Qt::Key_P, Qt::ControlModifier, "\x10"},      // Imprimir
-        {Qt::Key_R, Qt::AltModifier, "r"},             // a menu accelerator
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b"}, // C
+        {Qt::Key_Q, Qt::ControlModifier, "\x11"}, // Salir
+        {Qt::Key_P, Qt::ControlModifier, "\x10"}, // Imprimir
+        {Qt::Key_R, Qt::AltModifier, "r"},        // a menu accelerator
         {Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, ""},
         {Qt::Key_F9, Qt::ShiftModifier, ""},
         {Qt::Key_A, Qt::NoModifier, "a"},

@@ -1,8 +1,11 @@
 // The keypad as the user meets it: the keys, their captions and hints, the
 // bottom row with its optional keys, the pressed look and the commands sent.
+#include "calcbutton.h"
 #include "calcprobe.h"
+#include "commands.h"
 #include "keyboardkeys.h"
 #include "testutil.h"
+#include "themes.h"
 
 #include <QAction>
 #include <QGridLayout>

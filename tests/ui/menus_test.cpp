@@ -1,8 +1,12 @@
 // The main menu: its tree, initial ticks, the option items and their
 // shortcuts, in normal and in pick mode.
 #include "About.h"
+#include "calcbutton.h"
 #include "calcprobe.h"
+#include "commands.h"
 #include "historymodel.h"
+#include "settings.h"
+#include "themes.h"
 
 #include <QAction>
 #include <QActionGroup>

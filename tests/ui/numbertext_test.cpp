@@ -1,5 +1,6 @@
+#include "numbertext.h"
 #include "testutil.h"
-#include "ucalcform.h"
+#include "ucalcengine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
+#include "calcbutton.h"
 #include "calcprobe.h"
+#include "pickmode.h"
 #include "testutil.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 #include "calcprobe.h"
 #include "fitwidgets.h"
 #include "historymodel.h"
+#include "settings.h"
 #include "testutil.h"
 
 #include <QAbstractItemDelegate>
@@ -40,9 +41,7 @@ protected:
     TDisplayEdit* Display() const { return qobject_cast<TDisplayEdit*>(Form->FDisplayEdit); }
 
     // Room for text inside the display box.
-    static qreal Room(const QLineEdit* edit) {
-        return edit->contentsRect().width() - 4 - 1;
-    }
+    static qreal Room(const QLineEdit* edit) { return edit->contentsRect().width() - 4 - 1; }
 
     ScopedNumberFormat Format{QStringLiteral(","), QStringLiteral(".")};
     QTemporaryDir Dir;
@@ -72,8 +71,7 @@ TEST_F(Readability, TheDisplayShrinksItsFontUntilTheWholeTextFitsAtTheMinimumSiz
         EXPECT_LT(display->FittedPointSize(), 30);
         EXPECT_GE(display->FittedPointSize(), TDisplayEdit::FloorPointSize);
         EXPECT_EQ(display->font().pointSizeF(), display->FittedPointSize());
-        EXPECT_LE(QFontMetricsF(display->font()).horizontalAdvance(display->text()),
-                  Room(display));
+        EXPECT_LE(QFontMetricsF(display->font()).horizontalAdvance(display->text()), Room(display));
         // Nothing scrolled out on the left.
         EXPECT_EQ(display->cursorPosition(), 0);
     }
@@ -153,8 +151,9 @@ TEST(ElideHistoryLine, KeepsTheResultWholeAndElidesTheOperands) {
         const QString tail = QString::fromUtf8(c.Tail);
         // Wide enough: untouched.
         EXPECT_EQ(ElideHistoryLine(line, m, m.horizontalAdvance(line) + 1), line);
-        for (qreal width : {m.horizontalAdvance(tail) + m.horizontalAdvance(QStringLiteral("\u2026")),
-                            m.horizontalAdvance(line) * 0.7}) {
+        for (qreal width :
+             {m.horizontalAdvance(tail) + m.horizontalAdvance(QStringLiteral("\u2026")),
+              m.horizontalAdvance(line) * 0.7}) {
             const QString shown = ElideHistoryLine(line, m, width);
             EXPECT_TRUE(shown.endsWith(tail)) << shown.toStdString();
             EXPECT_TRUE(shown.contains(QStringLiteral("\u2026"))) << shown.toStdString();

@@ -1,7 +1,9 @@
 // Colour themes: the palettes, how they are painted onto the window and what
 // choosing one from the menu does.
+#include "calcbutton.h"
 #include "calcprobe.h"
 #include "testutil.h"
+#include "themes.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+#include "calcbutton.h"
 #include "calcprobe.h"
 #include "historymodel.h"
 #include "testutil.h"

@@ -1,0 +1,53 @@
+// The keypad key widget.
+#pragma once
+
+#include "themes.h"
+
+#include <QFrame>
+
+enum TCalcButtonKind : qint32 {
+    bkDigit = 0,
+    bkOperator = 1,
+    bkFunction = 2,
+    bkMemory = 3,
+    bkClear = 4,
+    bkEquals = 5,
+};
+
+// One keypad key: a panel with a 1 px bevel, a centred caption and the
+// colours of its kind, painted by the key itself so that every Qt style shows
+// the theme's exact RGB values.
+class TCalcButton : public QFrame {
+    Q_OBJECT
+public:
+    explicit TCalcButton(QWidget* parent = nullptr);
+
+    qint32 FCommand = -1;
+    qint32 FKind = bkDigit;
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& caption);
+    // Face and caption colours.
+    void SetColors(TColor face, TColor text);
+    TColor FaceColor() const { return FFace; }
+    TColor TextColor() const { return FText; }
+    bool Lowered() const;
+    void SetLowered(bool lowered);
+
+signals:
+    void mouseDown(Qt::MouseButton button);
+    void mouseUp(Qt::MouseButton button);
+    // Left button pressed and released on this key.
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString FCaption;
+    TColor FFace = RGBColor(240, 240, 240);
+    TColor FText = 0;
+    bool FLeftDown = false;
+};

@@ -1,0 +1,27 @@
+// Number text: the engine's plain numbers as the user reads and types them,
+// with the regional separators.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The regional decimal and thousands separators. Either may be several UTF-16
+// units (U+202F, U+2019, U+00A0, direction marks); Thousands is empty when the
+// locale has none.
+struct TNumberFormat {
+    QString Decimal = QStringLiteral(".");
+    QString Thousands = QStringLiteral(",");
+
+    // The user's settings, read from QLocale::system() on every call.
+    static TNumberFormat System();
+    // System(), unless a test has put another format in place.
+    static TNumberFormat Current();
+    static void SetOverride(std::optional<TNumberFormat> format);
+};
+
+QString GroupThousands(const QString& s);
+QString GroupThousands(const QString& s, const TNumberFormat& format);
+QString GroupNumbersInText(const QString& line);
+QString GroupNumbersInText(const QString& line, const TNumberFormat& format);
+bool TryParseNumber(const QString& s, double& value);
+bool TryParseNumber(const QString& s, double& value, const TNumberFormat& format);
