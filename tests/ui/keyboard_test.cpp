@@ -92,8 +92,9 @@ TEST_F(KeyboardTest, EveryKeypadFunctionHasAKey) {
         EXPECT_EQ(Form->FMemoryLabel->text(), "");
         Type(c.Before);
         QTest::keyClick(Form.get(), Qt::Key(c.Key), c.Modifiers);
-        if (*c.Text)
-            EXPECT_EQ(ExtraKeyCommand(c.Key, c.Modifiers, QString::fromLatin1(c.Text)) >= 0, true);
+        if (*c.Text) {
+            EXPECT_GE(ExtraKeyCommand(c.Key, c.Modifiers, QString::fromLatin1(c.Text)), 0);
+        }
         EXPECT_EQ(Display(), QString::fromLatin1(c.Shown));
         EXPECT_EQ(Form->FMemoryLabel->text(), QString::fromLatin1(c.Memory));
     }
@@ -102,8 +103,10 @@ TEST_F(KeyboardTest, EveryKeypadFunctionHasAKey) {
 TEST_F(KeyboardTest, MemoryKeysWorkTogether) {
     Type("5");
     QTest::keyClick(Form.get(), Qt::Key_M, Qt::ControlModifier); // MS 5
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
     Type("3");
     QTest::keyClick(Form.get(), Qt::Key_J, Qt::ControlModifier); // M+ 8
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
     Type("1");
     QTest::keyClick(Form.get(), Qt::Key_K, Qt::ControlModifier); // M- 7
     QTest::keyClick(Form.get(), Qt::Key_Escape);

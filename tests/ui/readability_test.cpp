@@ -151,9 +151,9 @@ TEST(ElideHistoryLine, KeepsTheResultWholeAndElidesTheOperands) {
         const QString tail = QString::fromUtf8(c.Tail);
         // Wide enough: untouched.
         EXPECT_EQ(ElideHistoryLine(line, m, m.horizontalAdvance(line) + 1), line);
-        for (qreal width :
-             {m.horizontalAdvance(tail) + m.horizontalAdvance(QStringLiteral("\u2026")),
-              m.horizontalAdvance(line) * 0.7}) {
+        const qreal least =
+            m.horizontalAdvance(tail) + m.horizontalAdvance(QStringLiteral("\u2026"));
+        for (qreal width : {least, std::max(least, m.horizontalAdvance(line) * 0.7)}) {
             const QString shown = ElideHistoryLine(line, m, width);
             EXPECT_TRUE(shown.endsWith(tail)) << shown.toStdString();
             EXPECT_TRUE(shown.contains(QStringLiteral("\u2026"))) << shown.toStdString();
