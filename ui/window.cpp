@@ -108,7 +108,9 @@ void TfrmCalc::BuildUI() {
 
     // The history panel: title strip, list, button strip.
     FHistoryPanel = NewPanel(FSplitter);
-    FHistoryPanel->setMinimumWidth(140);
+    // 440 - 300 - 5: beside the narrowest main panel and the handle, the
+    // history still fits a window of the minimum width, right edge included.
+    FHistoryPanel->setMinimumWidth(135);
     auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
     FSplitter->addWidget(FMainPanel);
     FSplitter->addWidget(FHistoryPanel);

@@ -72,13 +72,13 @@ def display_box(at, x, y, w, h):
     top, bottom = run_down(at, x + 1, y, y + h, lambda p: p == WHITE)
     if top is None:
         sys.exit("no display box")
+    # The box is as wide as the strip above it, which has the window's colour
+    # (the history panel beside it is white like the box).
+    strip = at(x + 1, top - 3)
     right = x + 1
-    while right + 1 < x + w and at(right + 1, top + 1) == WHITE:
+    while right + 1 < x + w and at(right + 1, top - 3) == strip:
         right += 1
-    left = x
-    while left - 1 >= x and at(left - 1, top + 1) == WHITE:
-        left -= 1
-    return left, top, right, bottom, WHITE
+    return x, top, right, bottom, WHITE
 
 
 def selected_line(at, x, y, w, h):

@@ -216,6 +216,8 @@ TEST_F(Readability, HistoryButtonCaptionsFitAtEveryWidth) {
         // The narrowest history panel the handle allows.
         Form->FSplitter->setSizes({width, 1});
         QApplication::processEvents();
+        EXPECT_LE(Form->FHistoryPanel->geometry().right(), Form->FSplitter->width() - 1)
+            << "the history panel runs past the window's edge";
         for (QPushButton* b : buttons) {
             auto* fit = qobject_cast<TFitButton*>(b);
             ASSERT_NE(fit, nullptr);

@@ -165,7 +165,7 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
     EXPECT_EQ(f.size(), QSize(440, 380));
 
     EXPECT_EQ(f.FMainPanel->minimumWidth(), 300);
-    EXPECT_EQ(f.FHistoryPanel->minimumWidth(), 140);
+    EXPECT_EQ(f.FHistoryPanel->minimumWidth(), 135);
     EXPECT_FALSE(f.FSplitter->childrenCollapsible());
     EXPECT_TRUE(f.FSplitter->opaqueResize());
 
@@ -187,7 +187,7 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
         if (dx < 0)
             EXPECT_EQ(f.FMainPanel->width(), 300);
         else
-            EXPECT_EQ(f.FHistoryPanel->width(), 140);
+            EXPECT_EQ(f.FHistoryPanel->width(), 135);
     }
 }
 
