@@ -12,10 +12,15 @@ import subprocess
 import sys
 import time
 
+import warnings
+
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+
+# The bindings Debian 12 ships name some calls deprecated; they still work.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 KEY_NAMES = [
     "Borrar memoria", "Recuperar memoria", "Guardar en memoria", "Sumar a memoria",
@@ -146,7 +151,12 @@ def main():
             source = event.source
             if source is None or source.get_role() not in (Atspi.Role.TEXT, Atspi.Role.ENTRY):
                 return
-            heard.append((event.type, str(event.any_data)))
+            if event.type.startswith("object:property-change"):
+                # Qt sends the object, not the new name, with the event.
+                source.clear_cache()
+                heard.append((event.type, source.get_name()))
+            else:
+                heard.append((event.type, str(event.any_data)))
         except GLib.Error:
             pass
 

@@ -39,8 +39,9 @@ done
 [ -n "$launcher" ] || e2e_fail "at-spi-bus-launcher not found (package at-spi2-core)"
 "$launcher" --launch-immediately >"$E2E_TMP/atspi.log" 2>&1 &
 LAUNCHER_PID=$!
-e2e_wait_until 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress || e2e_fail "the accessibility bus did not start: $(cat "$E2E_TMP/atspi.log")"
+e2e_wait_until 20 bash -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q true" ||
+    e2e_fail "the accessibility bus did not start: $(cat "$E2E_TMP/atspi.log")"
 
 CALC=$(e2e_copy_binary "$BIN")
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
