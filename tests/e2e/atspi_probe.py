@@ -11,7 +11,6 @@ window focused; keys are sent with xdotool.
 import subprocess
 import sys
 import time
-
 import warnings
 
 import gi
