@@ -131,6 +131,11 @@ void TfrmCalc::UpdateDisplay() {
     const QString spoken = SpokenDisplay(FDisplayEdit->text());
     if (FDisplayEdit->accessibleName() != spoken)
         FDisplayEdit->setAccessibleName(spoken);
+    // The pending operation, heard when an operator leaves the number as it was.
+    const QString pending =
+        expr.isEmpty() ? QString() : QStringLiteral("Pendiente: ") + SpokenText(expr);
+    if (FDisplayEdit->accessibleDescription() != pending)
+        FDisplayEdit->setAccessibleDescription(pending);
     const QString memory =
         FEngine->MemorySet() ? QStringLiteral("Memoria en uso") : QStringLiteral("Memoria vacía");
     if (FMemoryLabel->accessibleName() != memory)

@@ -73,6 +73,15 @@ python3 "$HERE/screen_ink.py" "$E2E_TMP/after-click.xwd" same "$E2E_TMP/before-c
     0 0 1280 1024 || e2e_fail "a right click on the display changed the screen (a menu?)"
 windows=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l)
 [ "$windows" -le 1 ] || e2e_fail "a right click opened $((windows - 1)) window(s)"
+
+# Dragging across the display selects nothing: the X primary selection stays
+# empty.
+xdotool mousemove $((right - 5)) $(((top + bottom) / 2)) mousedown 1
+xdotool mousemove $((left + 5)) $(((top + bottom) / 2)) mouseup 1
+sleep 0.5
+primary=$(timeout 5 xclip -o -selection primary 2>/dev/null || true)
+[ -z "$primary" ] || e2e_fail "dragging across the display selected \"$primary\""
+
 xdotool key --clearmodifiers ctrl+q
 e2e_wait_exit 10
 

@@ -184,6 +184,10 @@ TEST(SpokenText, PutsBackTheAccentsOfWindowTexts) {
 
 TEST_F(KeyboardTest, TheDisplayAndIndicatorsSpeakTheirState) {
     EXPECT_EQ(Form->FDisplayEdit->accessibleName(), QStringLiteral("Resultado: 0"));
+    Type("12+");
+    EXPECT_EQ(Form->FDisplayEdit->accessibleDescription(), QStringLiteral("Pendiente: 12 +"));
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    EXPECT_EQ(Form->FDisplayEdit->accessibleDescription(), QString());
     Type("5/0=");
     EXPECT_EQ(Form->FDisplayEdit->accessibleName(),
               QString::fromUtf8("Resultado: Error: división entre 0"));
