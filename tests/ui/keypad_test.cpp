@@ -141,7 +141,6 @@ TEST_F(KeypadTest, SixRowsOfFiveKeysAsInTheKeyTable) {
         EXPECT_EQ(key->FKind, want.Kind);
         EXPECT_EQ(key->FCommand, want.Command);
         // The hint, and the keyboard key on a second line.
-        EXPECT_TRUE(key->toolTip().startsWith(QString::fromUtf8(want.Hint)));
         EXPECT_EQ(key->toolTip(), HintWithKey(QString::fromUtf8(want.Hint), want.Command));
         EXPECT_EQ(key->font().pointSize(), 13);
         EXPECT_TRUE(key->font().bold());

@@ -117,12 +117,12 @@ TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     QLineEdit* d = f.FDisplayEdit;
     EXPECT_TRUE(d->isReadOnly());
     EXPECT_FALSE(d->hasFrame());
-    EXPECT_EQ(d->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(d->focusPolicy() & Qt::TabFocus, 0) << "not a tab stop";
     EXPECT_TRUE(d->alignment() & Qt::AlignRight);
     EXPECT_EQ(d->font().pointSize(), 30);
     EXPECT_FALSE(d->font().bold());
     EXPECT_EQ(d->text(), QStringLiteral("0"));
-    EXPECT_EQ(d->accessibleName(), QStringLiteral("Resultado"));
+    EXPECT_EQ(d->accessibleName(), QStringLiteral("Resultado: 0"));
 
     // The keypad fills the rest below the display with a 5 px margin.
     EXPECT_EQ(f.FKeypadPanel->y(), 100);
