@@ -200,11 +200,11 @@ TEST_F(KeypadTest, BottomRowFollowsTheZeroKeyOptions) {
 
         TCalcButton* zeros = KeyByCaption(*Form, QStringLiteral("00"));
         if (zeros) {
-            EXPECT_EQ(zeros->toolTip(), QStringLiteral("Insertar 00\nTeclas: 0 0"));
+            EXPECT_EQ(zeros->toolTip(), QStringLiteral("Insertar 00\nTecla: 0 0"));
         }
         TCalcButton* triple = KeyByCaption(*Form, QStringLiteral("000"));
         if (triple) {
-            EXPECT_EQ(triple->toolTip(), QStringLiteral("Insertar 000\nTeclas: 0 0 0"));
+            EXPECT_EQ(triple->toolTip(), QStringLiteral("Insertar 000\nTecla: 0 0 0"));
         }
 
         // The rest of the keypad is left alone.
