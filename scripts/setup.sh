@@ -25,6 +25,7 @@ packages=(
     appstream desktop-file-utils python3
     libx11-dev libxtst-dev libxdamage-dev
     strace
+    at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon dbus-session-bus-common
 )
 if [ "$mode" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)

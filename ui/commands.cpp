@@ -2,6 +2,7 @@
 // the clipboard commands.
 #include "commands.h"
 #include "calcbutton.h"
+#include "keyboardkeys.h"
 #include "numbertext.h"
 #include "window.h"
 
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 
 namespace {
@@ -112,6 +114,7 @@ void TfrmCalc::ExecuteCommand(int code) {
 
 void TfrmCalc::AfterCommand() {
     UpdateDisplay();
+    FDisplayEdit->setFocus();
     if (FShowHistory && !FEngine->HistoryLine().empty())
         AddHistory(GroupNumbersInText(FromEngine(FEngine->HistoryLine())));
 }
@@ -126,6 +129,20 @@ void TfrmCalc::UpdateDisplay() {
     FExprLabel->setText(expr);
 
     FMemoryLabel->setText(FEngine->MemorySet() ? QStringLiteral("M") : QString());
+
+    // A changed name is what a screen reader speaks for the focused display.
+    const QString spoken = SpokenDisplay(FDisplayEdit->text());
+    if (FDisplayEdit->accessibleName() != spoken)
+        FDisplayEdit->setAccessibleName(spoken);
+    // The pending operation, heard when an operator leaves the number as it was.
+    const QString pending =
+        expr.isEmpty() ? QString() : QStringLiteral("Pendiente: ") + SpokenText(expr);
+    if (FDisplayEdit->accessibleDescription() != pending)
+        FDisplayEdit->setAccessibleDescription(pending);
+    const QString memory =
+        FEngine->MemorySet() ? QStringLiteral("Memoria en uso") : QStringLiteral("Memoria vacía");
+    if (FMemoryLabel->accessibleName() != memory)
+        FMemoryLabel->setAccessibleName(memory);
 }
 
 void TfrmCalc::KeypadButtonClick(TCalcButton* sender) {
@@ -222,6 +239,8 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (FormKeyPress(key->text(), key->modifiers()))
         return true;
+    if (FormExtraKey(widget, *key))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -238,6 +257,24 @@ bool TfrmCalc::TriggerKeypadShortcut(const QKeyEvent& key) {
             action->trigger();
             return true;
         }
+    }
+    return false;
+}
+
+bool TfrmCalc::FormExtraKey(QWidget* focused, const QKeyEvent& key) {
+    const int code = ExtraKeyCommand(key.key(), key.modifiers(), key.text());
+    if (code >= 0) {
+        ExecuteCommand(code);
+        return true;
+    }
+    // Space on the history list recalls its selected line, as a double click.
+    if (focused == FHistoryList && key.key() == Qt::Key_Space &&
+        !(key.modifiers() & HeldModifiers)) {
+        const QModelIndex current = FHistoryList->currentIndex();
+        if (current.isValid())
+            FHistoryList->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+        HistoryListDoubleClick();
+        return true;
     }
     return false;
 }

@@ -191,6 +191,9 @@ void TfrmCalc::SyncHistoryFont() {
     QFont font = FHistoryList->font();
     font.setPointSize(FHistFontSize);
     FHistoryList->setFont(font);
+    // The rows change height: the selected line stays in view.
+    if (FHistoryList->currentIndex().isValid())
+        FHistoryList->scrollTo(FHistoryList->currentIndex());
     for (QAction* item : FMenuHistFont->actions())
         if (item->isCheckable())
             item->setChecked(item->data().toInt() == FHistFontSize);

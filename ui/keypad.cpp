@@ -1,6 +1,7 @@
 // The keypad: the rows of keys and the pressed look.
 #include "calcbutton.h"
 #include "commands.h"
+#include "keyboardkeys.h"
 #include "numbertext.h"
 #include "window.h"
 
@@ -56,7 +57,7 @@ const TKeyDef Keys[] = {
     {0, "MS", bkMemory, cmdMemStore, "Guardar en memoria", "Guardar en memoria"},
     {0, "M+", bkMemory, cmdMemAdd, "Sumar a memoria", "Sumar a memoria"},
     {0, "M-", bkMemory, cmdMemSubtract, "Restar de memoria", "Restar de memoria"},
-    {1, "C", bkClear, cmdClear, "Borrar el calculo actual", "Borrar calculo"},
+    {1, "C", bkClear, cmdClear, "Borrar el calculo actual", "Borrar cálculo"},
     {1, "CT", bkClear, cmdClearAll, "Borrar todo (incluida la memoria)", "Borrar todo"},
     {1, "CE", bkClear, cmdClearEntry, "Borrar la entrada actual", "Borrar entrada"},
     {1, "\u232B", bkClear, cmdBackspace, "Retroceso (borrar caracter)", "Retroceso"},
@@ -65,7 +66,7 @@ const TKeyDef Keys[] = {
     {2, "8", bkDigit, 8, "", "Ocho"},
     {2, "9", bkDigit, 9, "", "Nueve"},
     {2, "\u00D7", bkOperator, cmdMultiply, "Multiplicar", "Multiplicar"},
-    {2, "\u221A", bkFunction, cmdSqrt, "Raiz cuadrada", "Raiz cuadrada"},
+    {2, "\u221A", bkFunction, cmdSqrt, "Raiz cuadrada", "Raíz cuadrada"},
     {3, "4", bkDigit, 4, "", "Cuatro"},
     {3, "5", bkDigit, 5, "", "Cinco"},
     {3, "6", bkDigit, 6, "", "Seis"},
@@ -107,8 +108,8 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const TKeyDef& def) {
     key->setFont(f);
     key->setCursor(Qt::PointingHandCursor);
     if (*def.Hint) {
-        key->setToolTip(QString::fromUtf8(def.Hint));
-        key->setAccessibleDescription(QString::fromUtf8(def.Hint));
+        key->setToolTip(HintWithKey(QString::fromUtf8(def.Hint), def.Command));
+        key->setAccessibleDescription(SpokenText(key->toolTip()));
     }
     key->setAccessibleName(QString::fromUtf8(def.SpokenName));
     // Equal widths whatever the caption.

@@ -33,6 +33,10 @@ QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desk
     const int dt = desktop.y();
     const int dw = desktop.width();
     const int dh = desktop.height();
+    // A window larger than the desktop is shrunk to it and then must lie
+    // wholly on it, or its bottom keys would stay out of reach.
+    const bool shrunkW = w > dw;
+    const bool shrunkH = h > dh;
     w = std::min(w, dw);
     h = std::min(h, dh);
     l = std::max(l, dl);
@@ -42,6 +46,22 @@ QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desk
         l = dl + (dw - w) / 2;
     if (t > dt + dh - 100)
         t = dt + (dh - h) / 2;
+    if (shrunkW)
+        l = dl;
+    if (shrunkH)
+        t = dt;
+    return QRect(l, t, w, h);
+}
+
+QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available) {
+    if (available.isEmpty())
+        return QRect(QPoint(0, 0), size);
+    const int w = std::max(std::min(size.width(), available.width()), minimum.width());
+    const int h = std::max(std::min(size.height(), available.height()), minimum.height());
+    // Centred; where even the minimum is larger than the screen, the top-left
+    // corner (menu bar, first keys) stays on it.
+    const int l = std::max(available.x() + (available.width() - w) / 2, available.x());
+    const int t = std::max(available.y() + (available.height() - h) / 2, available.y());
     return QRect(l, t, w, h);
 }
 

@@ -18,6 +18,9 @@ inline constexpr std::array<int, 10> HistFontSizes = {8, 9, 10, 11, 12, 14, 16, 
 // gives it back.
 inline constexpr int MinHistWidth = 140;
 inline constexpr int MaxHistWidth = 800;
+// The panel itself may be narrower than a saved width: 440 - 300 - 5, so that
+// it fits beside the narrowest main panel and the handle.
+inline constexpr int MinHistPanelWidth = 135;
 
 // One key of the settings file and the window field it holds.
 struct TSettingKey {
@@ -40,3 +43,6 @@ struct TSettingKey {
 
 // Pure placement rule: the saved bounds pulled onto the virtual desktop.
 QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop);
+// First start: the built-in size, shrunk to the available screen area (never
+// below the minimum), centred and pulled fully onto it.
+QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available);

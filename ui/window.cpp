@@ -2,8 +2,11 @@
 #include "window.h"
 #include "calcbutton.h"
 #include "historylistview.h"
+#include "fitwidgets.h"
 #include "historymodel.h"
+#include "keyboardkeys.h"
 #include "numbertext.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -63,6 +66,7 @@ TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent
 
     if (!FHasPlacement)
         CaptureBounds();
+    FDisplayEdit->setFocus();
     FReady = true;
 }
 
@@ -75,10 +79,10 @@ void TfrmCalc::BuildUI() {
     // The window itself, centred until RestorePlacement says otherwise.
     setWindowTitle(QStringLiteral("Calculadora"));
     setMinimumSize(440, 380);
-    QRect area(0, 0, 660, 480);
+    QRect area;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(660, 480), area));
+    setGeometry(FirstPlacement(QSize(660, 480), minimumSize(), area));
 
     // An application-wide event filter: every key press meant for this window
     // passes FormKeyDown/FormKeyPress before the focused widget sees it.
@@ -99,7 +103,9 @@ void TfrmCalc::BuildUI() {
 
     // The history panel: title strip, list, button strip.
     FHistoryPanel = NewPanel(FSplitter);
-    FHistoryPanel->setMinimumWidth(MinHistWidth);
+    // Beside the narrowest main panel and the handle, the history still fits
+    // a window of the minimum width, right edge included.
+    FHistoryPanel->setMinimumWidth(MinHistPanelWidth);
     auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
     FSplitter->addWidget(FMainPanel);
     FSplitter->addWidget(FHistoryPanel);
@@ -129,6 +135,9 @@ void TfrmCalc::BuildUI() {
     FHistoryList->setModel(FHistoryModel);
     FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
+    // Long lines lose their middle, never their result.
+    FHistoryList->setItemDelegate(new THistoryDelegate(FHistoryList));
+    FHistoryList->setAccessibleName(QStringLiteral("Historial"));
 
     historyBox->addWidget(FHistoryTitlePanel);
     historyBox->addWidget(FHistoryList, 1);
@@ -154,7 +163,7 @@ void TfrmCalc::BuildUI() {
     FMemoryLabel->setFixedWidth(40);
     FMemoryLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetBold(FMemoryLabel);
-    FExprLabel = new QLabel(FInfoPanel);
+    FExprLabel = new TElidingLabel(FInfoPanel);
     FExprLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FExprLabel->setMinimumWidth(0);
     FExprLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -163,10 +172,12 @@ void TfrmCalc::BuildUI() {
     infoBox->addWidget(FExprLabel, 1);
     infoBox->addSpacing(12);
 
-    FDisplayEdit = new QLineEdit(FDisplayPanel);
+    FDisplayEdit = new TDisplayEdit(FDisplayPanel);
     FDisplayEdit->setReadOnly(true);
     FDisplayEdit->setFrame(false);
-    FDisplayEdit->setFocusPolicy(Qt::NoFocus);
+    // Holds the keyboard focus, so that Space or Enter never lands on a
+    // history button; still not reached with Tab.
+    FDisplayEdit->setFocusPolicy(Qt::ClickFocus);
     FDisplayEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FDisplayEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     FDisplayEdit->setAccessibleName(QStringLiteral("Resultado"));
@@ -215,7 +226,7 @@ void TfrmCalc::BuildUI() {
 
 QPushButton* TfrmCalc::AddHistoryButton(QWidget* parent, const QString& caption,
                                         void (TfrmCalc::*handler)()) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new TFitButton(caption, parent);
     // Equal widths whatever the caption; the button keeps its own height.
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, handler);

@@ -41,7 +41,7 @@ QAction* MenuItem(QWidget* window, const QString& text) {
 
 QString DisplayText(QWidget* window) {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>())
-        if (edit->accessibleName() == QStringLiteral("Resultado"))
+        if (edit->accessibleName().startsWith(QStringLiteral("Resultado")))
             return edit->text();
     return QString();
 }

@@ -2,6 +2,7 @@
 // and the display by its name.
 #include "calcbutton.h"
 #include "calcprobe.h"
+#include "keyboardkeys.h"
 #include "testutil.h"
 
 #include <QAccessible>
@@ -62,7 +63,7 @@ TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
         const QString name = iface->text(QAccessible::Name);
         EXPECT_FALSE(name.isEmpty());
         names.insert(name);
-        EXPECT_EQ(iface->text(QAccessible::Description), key->toolTip());
+        EXPECT_EQ(iface->text(QAccessible::Description), SpokenText(key->toolTip()));
         ASSERT_NE(iface->actionInterface(), nullptr);
         EXPECT_TRUE(iface->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
@@ -72,7 +73,7 @@ TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
 
     QAccessibleInterface* display = tree.value(Form->FDisplayEdit);
     ASSERT_NE(display, nullptr);
-    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("Resultado"));
+    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("Resultado: 0"));
 }
 
 TEST_F(AccessibilityTest, KeysAreNamedByTheirMeaning) {

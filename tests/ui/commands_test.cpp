@@ -71,7 +71,7 @@ protected:
 // A recalled memory is a fresh operand: the next operator applies it.
 TEST_F(CommandsTest, MemoryRecallEntersTheStoredNumber) {
     Open();
-    PressKeys(Form.get(), {"Siete", "Guardar en memoria", "Borrar calculo", "Dos", "Sumar",
+    PressKeys(Form.get(), {"Siete", "Guardar en memoria", "Borrar cálculo", "Dos", "Sumar",
                            "Recuperar memoria", "Sumar", "Uno", "Igual"});
     EXPECT_EQ(DisplayText(Form.get()), "10");
 }

@@ -142,7 +142,7 @@ TEST(IniDocument, ByteOrderMarkIsReadPastAndKept) {
 // Blank lines are not kept, so a mark after them would start the saved file:
 // it is the file's own mark from the first reading on.
 TEST(IniDocument, ByteOrderMarkAfterBlankLinesSettlesAtOnce) {
-    for (const QByteArray bytes :
+    for (const QByteArray& bytes :
          {QByteArray("\n\xEF\xBB\xBF"), QByteArray("\r\n \xEF\xBB\xBF[A]\nx=1\n")}) {
         const QByteArray once = Parsed(bytes).ToBytes();
         EXPECT_TRUE(once.startsWith("\xEF\xBB\xBF")) << bytes.toHex().constData();

@@ -3,6 +3,7 @@
 #include "calcbutton.h"
 #include "calcprobe.h"
 #include "commands.h"
+#include "keyboardkeys.h"
 #include "testutil.h"
 #include "themes.h"
 
@@ -139,7 +140,8 @@ TEST_F(KeypadTest, SixRowsOfFiveKeysAsInTheKeyTable) {
         EXPECT_EQ(key->Caption(), QString::fromUtf8(want.Caption));
         EXPECT_EQ(key->FKind, want.Kind);
         EXPECT_EQ(key->FCommand, want.Command);
-        EXPECT_EQ(key->toolTip(), QString::fromUtf8(want.Hint));
+        // The hint, and the keyboard key on a second line.
+        EXPECT_EQ(key->toolTip(), HintWithKey(QString::fromUtf8(want.Hint), want.Command));
         EXPECT_EQ(key->font().pointSize(), 13);
         EXPECT_TRUE(key->font().bold());
         EXPECT_EQ(key->cursor().shape(), Qt::PointingHandCursor);
@@ -198,11 +200,11 @@ TEST_F(KeypadTest, BottomRowFollowsTheZeroKeyOptions) {
 
         TCalcButton* zeros = KeyByCaption(*Form, QStringLiteral("00"));
         if (zeros) {
-            EXPECT_EQ(zeros->toolTip(), QStringLiteral("Insertar 00"));
+            EXPECT_EQ(zeros->toolTip(), QStringLiteral("Insertar 00\nTecla: 0 0"));
         }
         TCalcButton* triple = KeyByCaption(*Form, QStringLiteral("000"));
         if (triple) {
-            EXPECT_EQ(triple->toolTip(), QStringLiteral("Insertar 000"));
+            EXPECT_EQ(triple->toolTip(), QStringLiteral("Insertar 000\nTecla: 0 0 0"));
         }
 
         // The rest of the keypad is left alone.

@@ -117,12 +117,12 @@ TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     QLineEdit* d = f.FDisplayEdit;
     EXPECT_TRUE(d->isReadOnly());
     EXPECT_FALSE(d->hasFrame());
-    EXPECT_EQ(d->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(d->focusPolicy() & Qt::TabFocus, 0) << "not a tab stop";
     EXPECT_TRUE(d->alignment() & Qt::AlignRight);
     EXPECT_EQ(d->font().pointSize(), 30);
     EXPECT_FALSE(d->font().bold());
     EXPECT_EQ(d->text(), QStringLiteral("0"));
-    EXPECT_EQ(d->accessibleName(), QStringLiteral("Resultado"));
+    EXPECT_EQ(d->accessibleName(), QStringLiteral("Resultado: 0"));
 
     // The keypad fills the rest below the display with a 5 px margin.
     EXPECT_EQ(f.FKeypadPanel->y(), 100);
@@ -165,7 +165,7 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
     EXPECT_EQ(f.size(), QSize(440, 380));
 
     EXPECT_EQ(f.FMainPanel->minimumWidth(), 300);
-    EXPECT_EQ(f.FHistoryPanel->minimumWidth(), 140);
+    EXPECT_EQ(f.FHistoryPanel->minimumWidth(), 135);
     EXPECT_FALSE(f.FSplitter->childrenCollapsible());
     EXPECT_TRUE(f.FSplitter->opaqueResize());
 
@@ -187,7 +187,7 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
         if (dx < 0)
             EXPECT_EQ(f.FMainPanel->width(), 300);
         else
-            EXPECT_EQ(f.FHistoryPanel->width(), 140);
+            EXPECT_EQ(f.FHistoryPanel->width(), 135);
     }
 }
 

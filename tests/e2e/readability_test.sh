@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The real calculator under Xvfb, read from the screen's pixels: at the
+# minimum window size a long negative number, an error message and a long
+# history line are shown whole; a right click on the display opens nothing;
+# a first start at scale 2 and a saved size larger than the screen both put
+# the whole window on the screen. Screenshots land in the artifacts folder.
+#   bash readability_test.sh /path/to/calculadora
+set -euo pipefail
+
+BIN=${1:?usage: readability_test.sh /path/to/calculadora}
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
+e2e_init
+
+CALC=$(e2e_copy_binary "$BIN")
+INI="${CALC%/*}/calculadora.ini"
+e2e_start_xvfb
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+
+shot() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
+keep() { python3 "$HERE/xwd2png.py" "$E2E_TMP/$1.xwd" "$E2E_ART/readability-$1.png" || true; }
+ink() { python3 "$HERE/screen_ink.py" "$E2E_TMP/$1.xwd" "$2" $WIN_X $WIN_Y $WIN_W $WIN_H; }
+
+# whole NAME KIND: the text in the box of that kind keeps clear of both edges.
+whole() {
+    local out
+    out=$(ink "$1" "$2") || e2e_fail "$1: $out"
+    keep "$1"
+    read -r _ left _ right _ _ inkl inkr <<<"$out"
+    [ "$inkl" != None ] || e2e_fail "$1: no text in the $2 box ($out)"
+    [ $((inkl - left)) -ge 3 ] || e2e_fail "$1: the text is cut at the left ($out)"
+    [ $((right - inkr)) -ge 2 ] || e2e_fail "$1: the text is cut at the right ($out)"
+    echo "$1: $out"
+}
+
+settle() { sleep 0.5; }
+
+# --- The minimum size, history shown.
+printf '[Ventana]\r\nLeft=40\r\nTop=40\r\nWidth=440\r\nHeight=380\r\n' >"$INI"
+e2e_start "$CALC"
+e2e_geometry "$E2E_WIN"
+[ "$WIN_W" = 440 ] && [ "$WIN_H" = 380 ] || e2e_fail "window is ${WIN_W}x$WIN_H, not 440x380"
+
+xdotool type --delay 30 "0-123456789012345="
+settle
+shot negative
+whole negative display
+
+xdotool key Escape
+xdotool type --delay 30 "5/0="
+settle
+shot error
+whole error display
+
+xdotool key Escape
+xdotool type --delay 30 "1234567,5+1000="
+settle
+shot history
+whole history selected
+
+# A right click on the display opens nothing: the screen does not change.
+xdotool key Escape
+xdotool type --delay 30 "1234567"
+settle
+shot before-click
+read -r _ left top right bottom _ <<<"$(ink before-click display)"
+xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 3
+sleep 1
+shot after-click
+keep after-click
+python3 "$HERE/screen_ink.py" "$E2E_TMP/after-click.xwd" same "$E2E_TMP/before-click.xwd" \
+    0 0 1280 1024 || e2e_fail "a right click on the display changed the screen (a menu?)"
+windows=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l)
+[ "$windows" -le 1 ] || e2e_fail "a right click opened $((windows - 1)) window(s)"
+
+# Dragging across the display selects nothing: the X primary selection stays
+# empty.
+xdotool mousemove $((right - 5)) $(((top + bottom) / 2)) mousedown 1
+xdotool mousemove $((left + 5)) $(((top + bottom) / 2)) mouseup 1
+sleep 0.5
+primary=$(timeout 5 xclip -o -selection primary 2>/dev/null || true)
+[ -z "$primary" ] || e2e_fail "dragging across the display selected \"$primary\""
+
+xdotool key --clearmodifiers ctrl+q
+e2e_wait_exit 10
+
+# --- A saved size larger than the screen: wholly on the screen.
+printf '[Ventana]\r\nLeft=100\r\nTop=100\r\nWidth=3000\r\nHeight=3000\r\n' >"$INI"
+e2e_start "$CALC"
+e2e_geometry "$E2E_WIN"
+shot oversize
+keep oversize
+[ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] && [ $((WIN_X + WIN_W)) -le 1280 ] &&
+    [ $((WIN_Y + WIN_H)) -le 1024 ] ||
+    e2e_fail "saved 3000x3000 placed at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H on 1280x1024"
+kill "$E2E_PID"
+e2e_wait_exit 10
+
+# --- First start at scale 2 on 1280 x 1024: wholly on the screen.
+rm -f "$INI"
+QT_SCALE_FACTOR=2 e2e_start "$CALC"
+settle
+e2e_geometry "$E2E_WIN"
+shot scale2
+keep scale2
+[ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] && [ $((WIN_X + WIN_W)) -le 1280 ] &&
+    [ $((WIN_Y + WIN_H)) -le 1024 ] ||
+    e2e_fail "first start at scale 2 placed at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H on 1280x1024"
+whole scale2 display
+kill "$E2E_PID"
+e2e_wait_exit 10
+
+echo "PASS: whole texts and windows on the screen"
