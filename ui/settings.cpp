@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -124,6 +125,8 @@ void TfrmCalc::SaveSettings() {
                       state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized));
     }
     // Failures are dropped: the options stay in force and the next save retries.
+    // A file in the user's configuration folder may be the first one there.
+    QDir().mkpath(QFileInfo(FIniPath).absolutePath());
     ini.Save(FIniPath);
 }
 
