@@ -17,7 +17,7 @@ field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = calculadora ] || e2e_fail "package name"
 [ "$(field Section)" = math ] || e2e_fail "section $(field Section)"
 [ "$(field Recommends)" = qt6-wayland ] || e2e_fail "Recommends: $(field Recommends)"
-synopsis=$(field Description | head -1)
+synopsis=$(field Description | sed -n 1p)
 case "$synopsis" in
 calculadora*) e2e_fail "synopsis starts with the package name: $synopsis" ;;
 esac
@@ -39,7 +39,7 @@ for path in ./usr/bin/calculadora ./usr/share/applications/com.norvale.Calculado
     ./usr/share/icons/hicolor/scalable/apps/com.norvale.Calculadora.svg \
     ./usr/share/icons/hicolor/48x48/apps/com.norvale.Calculadora.png \
     ./usr/share/doc/calculadora/copyright ./usr/share/doc/calculadora/changelog.gz \
-    ./usr/share/man/man1/calculadora.1.gz; do
+    ./usr/share/man/man1/calculadora.1.gz ./usr/share/lintian/overrides/calculadora; do
     grep -q " $path\$" <<<"$contents" || e2e_fail "package lacks $path"
 done
 
@@ -50,7 +50,8 @@ dpkg -x "$DEB" "$root"
 for elf in "$BIN" "$PKG_BUILD/calculadora" "$root/usr/bin/calculadora"; do
     dyn=$(readelf -d "$elf")
     grep -q 'FLAGS.*\bNOW\b' <<<"$dyn" || e2e_fail "$elf not linked with -z now"
-    readelf -lW "$elf" | grep -q GNU_RELRO || e2e_fail "$elf has no RELRO segment"
+    segments=$(readelf -lW "$elf")
+    grep -q GNU_RELRO <<<"$segments" || e2e_fail "$elf has no RELRO segment"
     paths=$(sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p' <<<"$dyn")
     if grep -q PATH <<<"$dyn" && grep -Eq '(^|:)(\.?|\./[^:]*)(:|$)' <<<"$paths"; then
         e2e_fail "$elf searches the current folder: RUNPATH [$paths]"
@@ -58,7 +59,7 @@ for elf in "$BIN" "$PKG_BUILD/calculadora" "$root/usr/bin/calculadora"; do
 done
 
 # Debian's own checks, pedantic included: no error and no warning.
-lintian --pedantic --no-tag-display-limit "$DEB" >"$E2E_TMP/lintian.log" 2>&1 || true
+lintian --pedantic --tag-display-limit 0 "$DEB" >"$E2E_TMP/lintian.log" 2>&1 || true
 cp "$E2E_TMP/lintian.log" "$E2E_ART/lintian.log"
 echo "--- lintian --pedantic:"
 cat "$E2E_TMP/lintian.log"

@@ -81,9 +81,11 @@ e2e_start "${AS_USER[@]}" /usr/bin/calculadora
 # The window's class is the one the desktop entry names, and it has an icon.
 wmclass=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/com.norvale.Calculadora.desktop)
 [ -n "$wmclass" ] || e2e_fail "the desktop entry has no StartupWMClass"
-xprop -id "$E2E_WIN" WM_CLASS | grep -qF "\"$wmclass\"" ||
-    e2e_fail "WM_CLASS $(xprop -id "$E2E_WIN" WM_CLASS) does not hold $wmclass"
-xprop -id "$E2E_WIN" _NET_WM_ICON | grep -q 'Icon (' || e2e_fail "the window has no icon"
+# Captured first: grep -q leaving early would break the pipe under pipefail.
+class=$(xprop -id "$E2E_WIN" WM_CLASS)
+grep -qF "\"$wmclass\"" <<<"$class" || e2e_fail "$class does not hold $wmclass"
+icon=$(xprop -id "$E2E_WIN" _NET_WM_ICON)
+grep -q 'Icon (' <<<"$icon" || e2e_fail "the window has no icon"
 xdotool key --clearmodifiers ctrl+h
 e2e_wait_until 10 has_line "$USER_INI" "Historial=0" || e2e_fail "Ctrl+H did not write Historial=0 to $USER_INI"
 [ "$(stat -c %U "$USER_INI")" = "$USER_NAME" ] || e2e_fail "$USER_INI not owned by $USER_NAME"
@@ -106,7 +108,7 @@ e2e_wait_until 10 has_line "$ROOT_HOME/.config/calculadora/calculadora.ini" "His
     e2e_fail "root's option was not written to its configuration folder"
 closes
 
-written=$(find /usr -xdev -newer "$E2E_TMP/stamp" 2>/dev/null | head -20)
+written=$(find /usr -xdev -newer "$E2E_TMP/stamp" 2>/dev/null | sed -n 1,20p)
 [ -z "$written" ] || e2e_fail "written under /usr: $written"
 [ ! -e /usr/bin/calculadora.ini ] || e2e_fail "/usr/bin/calculadora.ini exists"
 

@@ -19,6 +19,6 @@ package_build() {
     rm -rf "$PKG_BUILD/packages"
     (cd "$PKG_BUILD" && cpack -G DEB -B "$PKG_BUILD/packages") >"$E2E_TMP/cpack.log" 2>&1 ||
         e2e_fail "cpack: $(tail -20 "$E2E_TMP/cpack.log")"
-    DEB=$(ls "$PKG_BUILD"/packages/*.deb 2>/dev/null | head -1)
+    DEB=$(ls "$PKG_BUILD"/packages/*.deb 2>/dev/null | sed -n 1p)
     [ -n "$DEB" ] || e2e_fail "no .deb produced"
 }
