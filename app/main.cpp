@@ -1,10 +1,15 @@
 #include "cmdline.h"
 #include "deferredicons.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     const QStringList args = ProcessArguments(argc, argv);
+
+    // --help and --version answer without a window, so without a display.
+    if (AnswerTerminalOption(args))
+        return 0;
 
     // Qt sees only the program's name: its own options (-reverse, -platform,
     // -qwindowgeometry...) are parameters like any other, and ignored.
@@ -13,8 +18,9 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     InstallDeferredIconStyle();
+    SetUpApplication(app);
 
-    const std::unique_ptr<TfrmCalc> form = StartCalculator(args);
+    const std::unique_ptr<TfrmCalc> form = StartCalculator(args, SettingsFilePath());
     form->show();
     app.exec();
     return 0;

@@ -3,7 +3,8 @@
 #   run              starts the calculator
 #   test             runs every test
 #   bench            builds and runs the benchmarks
-#   package          builds the Debian package into <build>/packages
+#   package          builds the Debian package (settings in the user's
+#                    configuration folder) into build-package/packages
 #   soak [n]         runs the engine soak test with n commands (default ten million)
 #   fuzz [seconds]   builds the libFuzzer targets with clang and runs each for
 #                    that long (default 60), in build-fuzz
@@ -26,6 +27,7 @@ packages=(
     libx11-dev libxtst-dev libxdamage-dev
     strace
     at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon dbus-session-bus-common
+    x11-apps lintian qt6-translations-l10n
 )
 if [ "$mode" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)
@@ -66,10 +68,11 @@ bench)
     exec bash "$root/bench/run_all.sh" "$build" "$@"
     ;;
 package)
-    configure_and_build "$build"
-    cd "$build"
-    cpack -G DEB -B "$build/packages"
-    ls -l "$build"/packages/*.deb
+    pbuild=${CALC_PACKAGE_BUILD_DIR:-$root/build-package}
+    configure_and_build "$pbuild" -DCALC_USER_SETTINGS=ON -DCALC_BUILD_TESTS=OFF -DCALC_BUILD_BENCH=OFF
+    cd "$pbuild"
+    cpack -G DEB -B "$pbuild/packages"
+    ls -l "$pbuild"/packages/*.deb
     ;;
 soak)
     configure_and_build "$build"

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -33,6 +34,13 @@ QKeySequence Ctrl(Qt::Key key, Qt::KeyboardModifiers extra = Qt::NoModifier) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | extra, key));
 }
 
+// Qt writes keypad and Enter shortcuts as "Num++" and "Return" (translated,
+// "Num++" and "Retorno"): these items name their key in the shortcut column.
+QString WithKeyName(const char* caption, const char* key) {
+    return QString::fromUtf8(caption) + u'\t' + QCoreApplication::translate("QShortcut", "Ctrl") +
+           u'+' + QString::fromUtf8(key);
+}
+
 } // namespace
 
 QAction* TfrmCalc::AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
@@ -55,7 +63,7 @@ void TfrmCalc::BuildMenus() {
     AddMenuItem(file, QStringLiteral("&Imprimir historial..."), &TfrmCalc::PrintHistoryClick,
                 Ctrl(Qt::Key_P));
     file->addSeparator();
-    FMenuReturnResult = AddMenuItem(file, QStringLiteral("&Devolver resultado"),
+    FMenuReturnResult = AddMenuItem(file, WithKeyName("&Devolver resultado", "Intro"),
                                     &TfrmCalc::ReturnResultClick, Ctrl(Qt::Key_Return));
     // The keypad Enter arrives as Key_Enter with the keypad modifier.
     FMenuReturnResult->setShortcuts(
@@ -76,10 +84,10 @@ void TfrmCalc::BuildMenus() {
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
 
     FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
-    AddMenuItem(FMenuHistFont, QStringLiteral("&Aumentar"), &TfrmCalc::FontBiggerClick,
-                Ctrl(Qt::Key_Plus, Qt::KeypadModifier));
-    AddMenuItem(FMenuHistFont, QStringLiteral("&Disminuir"), &TfrmCalc::FontSmallerClick,
-                Ctrl(Qt::Key_Minus, Qt::KeypadModifier));
+    AddMenuItem(FMenuHistFont, WithKeyName("&Aumentar", "Mas (teclado numerico)"),
+                &TfrmCalc::FontBiggerClick, Ctrl(Qt::Key_Plus, Qt::KeypadModifier));
+    AddMenuItem(FMenuHistFont, WithKeyName("&Disminuir", "Menos (teclado numerico)"),
+                &TfrmCalc::FontSmallerClick, Ctrl(Qt::Key_Minus, Qt::KeypadModifier));
     FMenuHistFont->addSeparator();
     // Unticked here: SyncHistoryFont ticks the size in force.
     QActionGroup* sizes = RadioGroup(FMainMenu);

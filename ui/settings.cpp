@@ -5,6 +5,7 @@
 #include "window.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -162,6 +163,8 @@ void TfrmCalc::SaveSettings() {
             ini.WriteInteger(section, key, this->*k.IntField);
     }
     // Failures are dropped: the options stay in force and the next save retries.
+    // A file in the user's configuration folder may be the first one there.
+    QDir().mkpath(QFileInfo(FIniPath).absolutePath());
     static_cast<void>(ini.Save(FIniPath));
 }
 

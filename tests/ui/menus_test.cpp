@@ -45,6 +45,11 @@ QKeySequence Ctrl(Qt::Key key, Qt::KeyboardModifiers extra = Qt::NoModifier) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | extra, key));
 }
 
+// The item's caption without the key name that some items write after a tab.
+QString Caption(const QAction* a) {
+    return a->text().section(u'\t', 0, 0);
+}
+
 void Walk(const QList<QAction*>& actions, const QString& path, QList<TItem>& out) {
     for (QAction* a : actions) {
         TKind kind = kCommand;
@@ -57,7 +62,7 @@ void Walk(const QList<QAction*>& actions, const QString& path, QList<TItem>& out
         else if (a->isCheckable())
             kind = kCheck;
         out.append(
-            {path, a->text(), a->shortcuts(), kind, a->data(), a->isEnabled(), a->actionGroup()});
+            {path, Caption(a), a->shortcuts(), kind, a->data(), a->isEnabled(), a->actionGroup()});
         if (QMenu* sub = a->menu())
             Walk(sub->actions(), path.isEmpty() ? a->text() : path + " > " + a->text(), out);
     }
@@ -169,7 +174,7 @@ protected:
         for (const QString& caption : path) {
             found = nullptr;
             for (QAction* a : actions)
-                if (a->text() == caption)
+                if (Caption(a) == caption)
                     found = a;
             if (!found) {
                 ADD_FAILURE() << "no menu item " << caption.toStdString();
@@ -239,6 +244,27 @@ TEST_F(MenusTest, TreeCaptionsShortcutsKindsAndTags) {
     EXPECT_EQ(item->parent(), form->FMainMenu);
     delete form->FMainMenu;
     EXPECT_TRUE(item.isNull());
+}
+
+// The key column as the menu draws it: Qt's own names for the keypad keys
+// ("Num++") and Enter ("Return") are replaced by readable Spanish ones.
+TEST_F(MenusTest, KeyColumnNamesKeysReadably) {
+    auto form = NewForm(false, false);
+    const QList<std::pair<QStringList, QString>> cases = {
+        {{"&Archivo", "&Devolver resultado"}, "Ctrl+Intro"},
+        {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Mas (teclado numerico)"},
+        {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Menos (teclado numerico)"},
+        {{"&Archivo", "&Guardar historial..."}, "Ctrl+S"},
+    };
+    for (const auto& [path, keys] : cases) {
+        const QAction* item = Item(*form, path);
+        ASSERT_NE(item, nullptr);
+        const QString text = item->text();
+        const QString shown = text.contains(u'\t')
+                                  ? text.section(u'\t', 1)
+                                  : item->shortcut().toString(QKeySequence::NativeText);
+        EXPECT_EQ(shown, keys) << path.join(" > ").toStdString();
+    }
 }
 
 TEST_F(MenusTest, TicksOnAFirstStart) {

@@ -1,0 +1,110 @@
+#include "startup.h"
+#include "cmdline.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTranslator>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
+#ifndef CALC_VERSION
+#define CALC_VERSION "0.0.0"
+#endif
+
+namespace {
+
+void PrintToTerminal(const QString& text) {
+#ifdef Q_OS_WIN
+    // A GUI program has no console of its own: use the one it was started
+    // from, unless the output already goes to a file or a pipe.
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        FILE* console = nullptr;
+        freopen_s(&console, "CONOUT$", "w", stdout);
+    }
+#endif
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+QString UsageText() {
+    return QStringLiteral("Uso: calculadora [--pick | -p] [--out=ARCHIVO] [--value=NUMERO]\n"
+                          "     calculadora --help | --version\n"
+                          "\n"
+                          "Calculadora de bolsillo con historial, memoria y temas de color.\n"
+                          "\n"
+                          "  --pick, -p       modo seleccion: \"Aceptar y devolver resultado\" (o\n"
+                          "                   Ctrl+Intro) escribe el numero en ARCHIVO y cierra\n"
+                          "  --out=ARCHIVO    archivo de resultado del modo seleccion\n"
+                          "  --value=NUMERO   valor inicial, con el separador decimal regional\n"
+                          "  --help           muestra esta ayuda y termina\n"
+                          "  --version        muestra la version y termina\n"
+                          "\n"
+                          "Cualquier otro parametro se ignora. Mas informacion: man calculadora\n");
+}
+
+QString VersionText() {
+    return QStringLiteral("calculadora " CALC_VERSION "\n");
+}
+
+bool AnswerTerminalOption(const QStringList& args) {
+    if (HasParam(args, QStringLiteral("--help"))) {
+        PrintToTerminal(UsageText());
+        return true;
+    }
+    if (HasParam(args, QStringLiteral("--version"))) {
+        PrintToTerminal(VersionText());
+        return true;
+    }
+    return false;
+}
+
+void SetUpApplication(QApplication& app) {
+    // Fixed, so a renamed executable keeps its settings folder.
+    QCoreApplication::setApplicationName(QStringLiteral("calculadora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CALC_VERSION));
+    // The desktop entry's id: Wayland's app id, and what docks match windows by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.norvale.Calculadora"));
+
+    // From the program's resources: a themed icon lookup costs start-up time.
+    // Read as PNG outright: guessing the format would load every image plugin.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/calculadora.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(icon);
+
+    // The whole program is Spanish, so Qt's dialogs are too, whatever the
+    // locale. windeployqt merges the catalogues into qt_es; without either
+    // they stay in English.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_es"), folder) ||
+        translator->load(QStringLiteral("qt_es"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+QString SettingsFilePath() {
+#ifdef CALC_USER_SETTINGS
+    // An installed program may not write into its own folder (/usr/bin).
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/calculadora.ini");
+#else
+    return {};
+#endif
+}

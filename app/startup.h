@@ -1,0 +1,25 @@
+// Program-wide set-up around the main window: the terminal-only options, the
+// application's identity on the desktop, Qt's own texts and the settings path.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+// The texts printed by --help and --version, each ending with a newline.
+QString UsageText();
+QString VersionText();
+
+// Prints the usage or the version to standard output when args ask for one
+// and returns true: the program then ends without a window. False otherwise.
+bool AnswerTerminalOption(const QStringList& args);
+
+// Names the application, ties its windows to the desktop entry, gives them the
+// program's icon and loads Qt's Spanish texts for its own dialogs.
+void SetUpApplication(QApplication& app);
+
+// Where this build keeps its settings: empty for the file beside the
+// executable, or calculadora.ini in the user's configuration folder. Needs the
+// application's name, so call it after SetUpApplication.
+QString SettingsFilePath();
