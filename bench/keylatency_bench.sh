@@ -12,23 +12,12 @@ BUILD=$(cd "${1:?usage: keylatency_bench.sh BUILD_DIR [KEYS] [ROUNDS]}" && pwd)
 KEYS=${2:-200}
 ROUNDS=${3:-10}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$HERE/../tests/e2e/lib.sh"
-
 TOOL="$BUILD/bench/key_latency"
 if [ ! -x "$TOOL" ]; then
     echo "no $TOOL: the X11, XTest and Damage development files were missing at configure time" >&2
     exit 1
 fi
-[ -x "$BUILD/calculadora" ] || { echo "no calculadora in $BUILD" >&2; exit 1; }
-
-BARE_BUILD="$BUILD/bench-bareqt"
-cmake -S "$HERE/bareqt" -B "$BARE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BARE_BUILD" -j2 >/dev/null
-
-e2e_init
-e2e_start_xvfb
-CALC=$(e2e_copy_binary "$BUILD/calculadora")
-BARE=$(e2e_copy_binary "$BARE_BUILD/bareqt")
+. "$HERE/bench_lib.sh"
 
 per_round=$(((KEYS + ROUNDS - 1) / ROUNDS))
 for ((round = 0; round < ROUNDS; round++)); do

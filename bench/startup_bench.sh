@@ -17,19 +17,7 @@ set -euo pipefail
 BUILD=$(cd "${1:?usage: startup_bench.sh BUILD_DIR [ROUNDS]}" && pwd)
 ROUNDS=${2:-${BENCH_ROUNDS:-21}}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$HERE/../tests/e2e/lib.sh"
-
-[ -x "$BUILD/calculadora" ] || { echo "no calculadora in $BUILD" >&2; exit 1; }
-
-# The bare program is built with the same compiler and build type.
-BARE_BUILD="$BUILD/bench-bareqt"
-cmake -S "$HERE/bareqt" -B "$BARE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BARE_BUILD" -j2 >/dev/null
-
-e2e_init
-e2e_start_xvfb
-CALC=$(e2e_copy_binary "$BUILD/calculadora")
-BARE=$(e2e_copy_binary "$BARE_BUILD/bareqt")
+. "$HERE/bench_lib.sh"
 
 python3 "$HERE/startup_rounds.py" "$ROUNDS" \
     calculadora "$(printf %q "$CALC")" \

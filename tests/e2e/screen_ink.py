@@ -11,35 +11,11 @@ calculator's pixels (standard library only).
     screen_ink.py FILE same OTHER X Y W H
         Exit code 0 when both dumps are equal inside the rectangle.
 """
-import struct
+import os
 import sys
 
-
-def load(path):
-    data = open(path, "rb").read()
-    h = struct.unpack(">25I", data[:100])
-    header_size, width, height = h[0], h[4], h[5]
-    byte_order, bpp, bpl = h[7], h[11], h[12]
-    rmask, gmask, bmask, ncolors = h[14], h[15], h[16], h[19]
-    pixels = data[header_size + ncolors * 12:]
-    step = bpp // 8
-    endian = "little" if byte_order == 0 else "big"
-
-    def shift(mask):
-        s = 0
-        while mask and not mask & 1:
-            mask >>= 1
-            s += 1
-        return s
-
-    rs, gs, bs = shift(rmask), shift(gmask), shift(bmask)
-
-    def at(x, y):
-        o = y * bpl + x * step
-        p = int.from_bytes(pixels[o:o + step], endian)
-        return ((p & rmask) >> rs, (p & gmask) >> gs, (p & bmask) >> bs)
-
-    return width, height, at
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xwd2png import load  # noqa: E402
 
 
 WHITE = (255, 255, 255)

@@ -13,8 +13,9 @@ def shift_of(mask):
     return s
 
 
-def convert(src, dst):
-    data = open(src, "rb").read()
+def load(path):
+    """The dump's width, height and a function giving the (r, g, b) at x, y."""
+    data = open(path, "rb").read()
     h = struct.unpack(">25I", data[:100])
     header_size, width, height = h[0], h[4], h[5]
     byte_order, bpp, bpl = h[7], h[11], h[12]
@@ -25,13 +26,22 @@ def convert(src, dst):
     step = bpp // 8
     endian = "little" if byte_order == 0 else "big"
     rs, gs, bs = shift_of(rmask), shift_of(gmask), shift_of(bmask)
+
+    def at(x, y):
+        o = y * bpl + x * step
+        p = int.from_bytes(pixels[o:o + step], endian)
+        return ((p & rmask) >> rs, (p & gmask) >> gs, (p & bmask) >> bs)
+
+    return width, height, at
+
+
+def convert(src, dst):
+    width, height, at = load(src)
     rows = bytearray()
     for y in range(height):
         rows.append(0)
-        line = pixels[y * bpl:y * bpl + width * step]
-        for x in range(0, width * step, step):
-            p = int.from_bytes(line[x:x + step], endian)
-            rows += bytes(((p & rmask) >> rs, (p & gmask) >> gs, (p & bmask) >> bs))
+        for x in range(width):
+            rows += bytes(at(x, y))
 
     def chunk(kind, body):
         c = struct.pack(">I", len(body)) + kind + body
