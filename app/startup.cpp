@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QTranslator>
 

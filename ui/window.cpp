@@ -1,8 +1,8 @@
 // The main window: construction order, component tree and bounds tracking.
 #include "window.h"
 #include "calcbutton.h"
-#include "historylistview.h"
 #include "fitwidgets.h"
+#include "historylistview.h"
 #include "historymodel.h"
 #include "keyboardkeys.h"
 #include "numbertext.h"
