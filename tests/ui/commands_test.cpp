@@ -4,6 +4,7 @@
 #include "historymodel.h"
 #include "testutil.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -58,10 +59,10 @@ protected:
         }
     }
 
-    std::string Display() const { return Form->FDisplayEdit->text().toStdString(); }
-    std::string Expr() const { return Form->FExprLabel->text().toStdString(); }
-    std::string Memory() const { return Form->FMemoryLabel->text().toStdString(); }
-    QStringList History() const { return Form->FHistoryModel->Lines(); }
+    std::string Display() const { return DisplayText(Form.get()).toStdString(); }
+    std::string Expr() const { return ExpressionText(Form.get()).toStdString(); }
+    std::string Memory() const { return MemoryIndicator(Form.get())->text().toStdString(); }
+    QStringList History() const { return HistoryLines(Form.get()); }
 
     QTemporaryDir Dir;
     std::unique_ptr<ScopedNumberFormat> Format;
@@ -86,7 +87,7 @@ TEST_F(CommandsTest, EnterCompletesTheSumAndRecordsItInTheHistory) {
     EXPECT_EQ(Display(), "15");
     EXPECT_EQ(Expr(), "");
     EXPECT_EQ(History(), QStringList{"12 + 3 = 15"});
-    EXPECT_EQ(Form->FHistoryList->currentIndex().row(), 0);
+    EXPECT_EQ(HistoryList(Form.get())->currentIndex().row(), 0);
 }
 
 struct GroupingCase {
@@ -172,8 +173,8 @@ TEST_F(CommandsTest, ModifiedKeysAreLeftAloneButShiftedCharactersCount) {
 TEST_F(CommandsTest, KeysReachTheCalculatorWhateverHasTheFocus) {
     Open();
     Type("2+3\n");
-    Form->FHistoryList->setFocus();
-    Type("9*9\n", Form->FHistoryList);
+    HistoryList(Form.get())->setFocus();
+    Type("9*9\n", HistoryList(Form.get()));
     EXPECT_EQ(Display(), "81");
     EXPECT_EQ(History(), QStringList({"2 + 3 = 5", "9 * 9 = 81"}));
 }
@@ -197,13 +198,15 @@ TEST_F(CommandsTest, KeysOfOtherWindowsAndUnderAModalDialogAreNotTaken) {
     EXPECT_EQ(Display(), "7");
 
     // Keys of the menu bar while it is worked with the keyboard.
-    Type("\x1b", Form->FMainMenu);
+    Type("\x1b", Form->menuBar());
     EXPECT_EQ(Display(), "7");
 }
 
 TEST_F(CommandsTest, CompletedOperationsAreNotRecordedWhileTheHistoryIsHidden) {
     Open();
-    Form->FShowHistory = false;
+    if (QAction* show = MenuItem(Form.get(), QStringLiteral("Mostrar &historial"));
+        show->isChecked())
+        show->trigger();
     Type("2+3\n");
     Form->ExecuteCommand(cmdSqrt);
     EXPECT_EQ(Display(), "2.23606797749979");
@@ -296,7 +299,7 @@ TEST_F(CommandsTest, PasteOfATextLongerThanAnyNumberIsIgnored) {
 TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
     Open();
     TCalcButton* seven = nullptr;
-    for (TCalcButton* key : Form->FKeypadPanel->findChildren<TCalcButton*>())
+    for (TCalcButton* key : KeypadKeys(Form.get()))
         if (key->FCommand == 7)
             seven = key;
     ASSERT_NE(seven, nullptr);
@@ -319,10 +322,10 @@ TEST_F(CommandsTest, KeypadShortcutsMissedByThePlatformStillReachTheirItems) {
         return window->eventFilter(HistoryList(Form.get()), &event);
     };
     press(Qt::Key_Plus);
-    EXPECT_EQ(Form->FHistFontSize, 11);
+    EXPECT_EQ(HistoryFontSize(Form.get()), 11);
     press(Qt::Key_Minus);
     press(Qt::Key_Minus);
-    EXPECT_EQ(Form->FHistFontSize, 9);
+    EXPECT_EQ(HistoryFontSize(Form.get()), 9);
 
     // The return item is disabled outside pick mode: nothing happens.
     Type(QStringLiteral("7"));
