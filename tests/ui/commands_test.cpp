@@ -1,8 +1,8 @@
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "commands.h"
 #include "historymodel.h"
 #include "testutil.h"
+#include "window.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,7 +26,7 @@ protected:
               const QString& thousands = QStringLiteral(",")) {
         ASSERT_TRUE(Dir.isValid());
         Format = std::make_unique<ScopedNumberFormat>(decimal, thousands);
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
@@ -66,7 +66,7 @@ protected:
 
     QTemporaryDir Dir;
     std::unique_ptr<ScopedNumberFormat> Format;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 // A recalled memory is a fresh operand: the next operator applies it.
@@ -246,7 +246,9 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     clip->setText(QStringLiteral("  1,234.50 \t"));
     Form->PasteClick();
     EXPECT_EQ(Display(), "1,234.5");
-    EXPECT_DOUBLE_EQ(Form->FEngine->EntryValue(), 1234.5);
+    // Copy hands out the number itself, without the grouping.
+    Form->CopyClick();
+    EXPECT_EQ(clip->text(), "1234.5");
 
     clip->setText(QStringLiteral("abc"));
     Form->PasteClick();
@@ -267,7 +269,8 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     clip->setText(QStringLiteral("-7"));
     Form->PasteClick();
     EXPECT_EQ(Display(), "-7");
-    EXPECT_FALSE(Form->FEngine->Error());
+    Form->CopyClick();
+    EXPECT_EQ(clip->text(), "-7") << "no error left behind";
 }
 
 TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
@@ -279,7 +282,9 @@ TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
         QTest::sendKeyEvent(QTest::Release, Form.get(), Qt::Key_unknown, QString(c),
                             Qt::NoModifier);
     }
-    EXPECT_DOUBLE_EQ(Form->FEngine->EntryValue(), 14.0);
+    QGuiApplication::clipboard()->clear();
+    Form->CopyClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "14");
     EXPECT_EQ(History(), QStringList{QStringLiteral("12\u066B5 + 1\u066B5 = 14")});
 }
 
