@@ -98,7 +98,7 @@ void TfrmCalc::BuildUI() {
 
     // Created before the history panel so that it sits at the left.
     FMainPanel = NewPanel(FSplitter);
-    // The parts carry object names so that tests find them as a user would point at them.
+    // Object names let tests and style sheets find the parts of the window.
     FMainPanel->setObjectName(QStringLiteral("mainPanel"));
     FMainPanel->setMinimumWidth(300);
     auto* mainBox = NewBox(QBoxLayout::TopToBottom, FMainPanel);
