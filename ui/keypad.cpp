@@ -136,6 +136,7 @@ void TfrmCalc::BuildKeypadRows() {
                 AddCalcButton(row, k);
     }
     FLastRow = AddKeypadRow(5);
+    FLastRow->setObjectName(QStringLiteral("lastRow"));
     RebuildLastRow();
 }
 

@@ -98,11 +98,14 @@ void TfrmCalc::BuildUI() {
 
     // Created before the history panel so that it sits at the left.
     FMainPanel = NewPanel(FSplitter);
+    // Object names let tests and style sheets find the parts of the window.
+    FMainPanel->setObjectName(QStringLiteral("mainPanel"));
     FMainPanel->setMinimumWidth(300);
     auto* mainBox = NewBox(QBoxLayout::TopToBottom, FMainPanel);
 
     // The history panel: title strip, list, button strip.
     FHistoryPanel = NewPanel(FSplitter);
+    FHistoryPanel->setObjectName(QStringLiteral("historyPanel"));
     // Beside the narrowest main panel and the handle, the history still fits
     // a window of the minimum width, right edge included.
     FHistoryPanel->setMinimumWidth(MinHistPanelWidth);
@@ -111,14 +114,17 @@ void TfrmCalc::BuildUI() {
     FSplitter->addWidget(FHistoryPanel);
 
     FHistoryTitlePanel = NewPanel(FHistoryPanel);
+    FHistoryTitlePanel->setObjectName(QStringLiteral("historyTitlePanel"));
     FHistoryTitlePanel->setFixedHeight(28);
     auto* titleBox = NewBox(QBoxLayout::LeftToRight, FHistoryTitlePanel);
     FHistoryTitle = new QLabel(QStringLiteral("Historial"), FHistoryTitlePanel);
+    FHistoryTitle->setObjectName(QStringLiteral("historyTitle"));
     FHistoryTitle->setAlignment(Qt::AlignCenter);
     SetBold(FHistoryTitle);
     titleBox->addWidget(FHistoryTitle);
 
     FHistoryButtonsPanel = NewPanel(FHistoryPanel);
+    FHistoryButtonsPanel->setObjectName(QStringLiteral("historyButtonsPanel"));
     FHistoryButtonsPanel->setFixedHeight(36);
     auto* buttonsBox = NewBox(QBoxLayout::LeftToRight, FHistoryButtonsPanel, 3);
     buttonsBox->setContentsMargins(3, 4, 3, 4);
@@ -153,10 +159,12 @@ void TfrmCalc::BuildUI() {
 
     // Display: memory indicator and pending expression above the number.
     FDisplayPanel = NewPanel(FMainPanel);
+    FDisplayPanel->setObjectName(QStringLiteral("displayPanel"));
     FDisplayPanel->setFixedHeight(100);
     auto* displayBox = NewBox(QBoxLayout::TopToBottom, FDisplayPanel);
 
     FInfoPanel = NewPanel(FDisplayPanel);
+    FInfoPanel->setObjectName(QStringLiteral("infoPanel"));
     FInfoPanel->setFixedHeight(22);
     auto* infoBox = NewBox(QBoxLayout::LeftToRight, FInfoPanel);
     FMemoryLabel = new QLabel(FInfoPanel);
@@ -164,6 +172,7 @@ void TfrmCalc::BuildUI() {
     FMemoryLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetBold(FMemoryLabel);
     FExprLabel = new TElidingLabel(FInfoPanel);
+    FExprLabel->setObjectName(QStringLiteral("expression"));
     FExprLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FExprLabel->setMinimumWidth(0);
     FExprLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -192,6 +201,7 @@ void TfrmCalc::BuildUI() {
 
     // The pick-mode accept strip.
     FAcceptPanel = NewPanel(FMainPanel);
+    FAcceptPanel->setObjectName(QStringLiteral("acceptPanel"));
     FAcceptPanel->setFixedHeight(46);
     auto* acceptBox = NewBox(QBoxLayout::TopToBottom, FAcceptPanel);
     acceptBox->setContentsMargins(5, 5, 5, 5);
@@ -211,6 +221,7 @@ void TfrmCalc::BuildUI() {
 
     // The keypad: one row per line, rows stretched evenly.
     FKeypadPanel = NewPanel(FMainPanel);
+    FKeypadPanel->setObjectName(QStringLiteral("keypad"));
     auto* keypadBox = NewBox(QBoxLayout::TopToBottom, FKeypadPanel, 5);
     keypadBox->setContentsMargins(5, 5, 5, 5);
 

@@ -1,8 +1,8 @@
 // The About box: form geometry at two pixel densities, keyboard behaviour and
 // a fresh dialog on every showing.
 #include "About.h"
-#include "calcprobe.h"
 #include "testutil.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -188,7 +188,7 @@ void WhenAboutOpens(std::function<void(TAboutF&)> inside) {
 
 TEST(AboutDialog, EveryShowingIsAFreshDialog) {
     QTemporaryDir dir;
-    TfrmCalcProbe form(nullptr, dir.filePath("calc.ini"));
+    TfrmCalc form(nullptr, dir.filePath("calc.ini"));
     form.show();
 
     QList<QPointer<TAboutF>> seen;

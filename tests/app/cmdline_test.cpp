@@ -1,3 +1,4 @@
+#include "calcbutton.h"
 #include "calcprobe.h"
 #include "cmdline.h"
 #include "testutil.h"
@@ -138,13 +139,12 @@ TEST_P(Start, CarriesTheCommandLineIntoTheWindow) {
 
     TfrmCalcProbe f(nullptr, dir.filePath("calc.ini"));
     ApplyCommandLine(f, args);
-    EXPECT_EQ(f.FPickMode, c.Pick);
     EXPECT_EQ(f.FOutFile.toStdString(), c.OutFile);
-    EXPECT_EQ(f.FDisplayEdit->text().toStdString(), c.Display);
+    EXPECT_EQ(DisplayText(&f).toStdString(), c.Display);
     EXPECT_EQ(f.windowTitle(), c.Pick ? QStringLiteral("Calculadora - seleccionar valor")
                                       : QStringLiteral("Calculadora"));
-    EXPECT_EQ(f.FAcceptPanel->isHidden(), !c.Pick);
-    EXPECT_EQ(f.FMenuReturnResult->isEnabled(), c.Pick);
+    EXPECT_EQ(!AcceptButton(&f)->isVisibleTo(&f), !c.Pick);
+    EXPECT_EQ(MenuItem(&f, QStringLiteral("&Devolver resultado"))->isEnabled(), c.Pick);
 }
 
 TEST(StartCalculator, BuildsTheWindowHiddenInItsFinalMode) {

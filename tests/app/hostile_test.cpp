@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,17 +109,17 @@ TEST(HostileSettings, DamagedFilesGiveDefaultsOrTheirReadableKeys) {
         t.start();
         TfrmCalcProbe form(nullptr, ini);
         Report(c.Name, t.elapsed());
-        EXPECT_EQ(form.FThemeIndex, c.Theme);
-        EXPECT_EQ(form.FShow00, c.Show00);
-        EXPECT_EQ(form.FHistFontSize, c.FontSize);
-        EXPECT_TRUE(form.FShowHistory);
+        EXPECT_EQ(ThemeInForce(&form), c.Theme);
+        EXPECT_EQ(KeyNamed(&form, QStringLiteral("Doble cero")) != nullptr, c.Show00);
+        EXPECT_EQ(HistoryFontSize(&form), c.FontSize);
+        EXPECT_TRUE(HistoryList(&form)->isVisibleTo(&form));
         EXPECT_EQ(form.FHistWidth, 230);
         form.ExecuteCommand(7);
         EXPECT_EQ(DisplayOf(form), "7");
         EXPECT_TRUE(NoMessageBox());
         // What was not read is not replaced either: the user keeps the file.
         if (c.Bytes.size() > TIniDocument::MaxFileSize) {
-            form.FThemeIndex = 3;
+            ChooseTheme(&form, 3);
             form.SaveSettings();
             EXPECT_TRUE(ReadBytes(ini) == c.Bytes) << "the file was rewritten";
         }
@@ -139,16 +140,16 @@ TEST(HostileSettings, SavingKeepsForeignBytesAndReadsBackItsOwnValues) {
     WriteBytes(ini, bytes);
     {
         TfrmCalcProbe form(nullptr, ini);
-        form.FThemeIndex = 4;
-        form.FHistFontSize = 16;
+        ChooseTheme(&form, 4);
+        ChooseHistoryFontSize(&form, 16);
         form.SaveSettings();
     }
     const QByteArray saved = ReadBytes(ini);
     for (const auto& f : foreign)
         EXPECT_TRUE(saved.contains(f)) << "lost: " << f.left(40).toHex().constData();
     TfrmCalcProbe again(nullptr, ini);
-    EXPECT_EQ(again.FThemeIndex, 4);
-    EXPECT_EQ(again.FHistFontSize, 16);
+    EXPECT_EQ(ThemeInForce(&again), 4);
+    EXPECT_EQ(HistoryFontSize(&again), 16);
 }
 
 // With a section or a key written twice, what a save writes is what the next
@@ -165,14 +166,15 @@ TEST(HostileSettings, DuplicateSectionsAndKeysFollowTheLastSave) {
         WriteBytes(ini, bytes);
         {
             TfrmCalcProbe form(nullptr, ini);
-            EXPECT_TRUE(form.FThemeIndex == 1 || form.FThemeIndex == 4 || form.FThemeIndex == 2);
-            form.FThemeIndex = 3;
-            form.FHistFontSize = 12;
+            EXPECT_TRUE(ThemeInForce(&form) == 1 || ThemeInForce(&form) == 4 ||
+                        ThemeInForce(&form) == 2);
+            ChooseTheme(&form, 3);
+            ChooseHistoryFontSize(&form, 12);
             form.SaveSettings();
         }
         TfrmCalcProbe again(nullptr, ini);
-        EXPECT_EQ(again.FThemeIndex, 3) << bytes.constData();
-        EXPECT_EQ(again.FHistFontSize, 12) << bytes.constData();
+        EXPECT_EQ(ThemeInForce(&again), 3) << bytes.constData();
+        EXPECT_EQ(HistoryFontSize(&again), 12) << bytes.constData();
     }
 }
 
@@ -181,8 +183,8 @@ TEST(HostileSettings, SettingsPathThatIsADirectory) {
     const QString ini = dir.filePath("calculadora.ini");
     ASSERT_TRUE(QDir().mkpath(ini));
     TfrmCalcProbe form(nullptr, ini);
-    EXPECT_EQ(form.FThemeIndex, 0);
-    form.FThemeIndex = 2;
+    EXPECT_EQ(ThemeInForce(&form), 0);
+    ChooseTheme(&form, 2);
     form.SaveSettings();
     EXPECT_TRUE(QFileInfo(ini).isDir());
     EXPECT_TRUE(NoMessageBox());

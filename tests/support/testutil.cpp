@@ -1,11 +1,15 @@
 #include "testutil.h"
 
 #include "calcbutton.h"
+#include "themes.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,7 +23,7 @@ QString TestArtifactDir() {
 
 TCalcButton* KeyNamed(QWidget* window, const QString& name) {
     for (TCalcButton* key : window->findChildren<TCalcButton*>())
-        if (key->accessibleName() == name && key->isVisible())
+        if (key->accessibleName() == name && key->isVisibleTo(window))
             return key;
     return nullptr;
 }
@@ -34,16 +38,91 @@ void PressKeys(QWidget* window, const QStringList& names) {
 
 QAction* MenuItem(QWidget* window, const QString& text) {
     for (QAction* item : window->findChildren<QAction*>())
-        if (item->text() == text)
+        // The key name after a tab is a hint, not part of the caption.
+        if (item->text() == text || item->text().section(u'\t', 0, 0) == text)
             return item;
     return nullptr;
 }
 
-QString DisplayText(QWidget* window) {
+QLineEdit* DisplayField(QWidget* window) {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>())
         if (edit->accessibleName().startsWith(QStringLiteral("Resultado")))
-            return edit->text();
-    return QString();
+            return edit;
+    return nullptr;
+}
+
+QString DisplayText(QWidget* window) {
+    QLineEdit* display = DisplayField(window);
+    return display ? display->text() : QString();
+}
+
+QString ExpressionText(QWidget* window) {
+    auto* label = Part<QLabel>(window, QStringLiteral("expression"));
+    return label ? label->text() : QString();
+}
+
+QLabel* MemoryIndicator(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->accessibleName().startsWith(QStringLiteral("Memoria")))
+            return label;
+    return nullptr;
+}
+
+QStringList HistoryLines(QWidget* window) {
+    QStringList lines;
+    if (QListView* list = HistoryList(window))
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            lines << list->model()->index(row, 0).data().toString();
+    return lines;
+}
+
+int HistoryFontSize(QWidget* window) {
+    QListView* list = HistoryList(window);
+    return list ? list->font().pointSize() : 0;
+}
+
+QList<TCalcButton*> KeypadKeys(QWidget* window) {
+    QList<TCalcButton*> keys;
+    if (QWidget* keypad = Part(window, QStringLiteral("keypad")))
+        for (TCalcButton* key : keypad->findChildren<TCalcButton*>())
+            if (key->isVisibleTo(window))
+                keys << key;
+    return keys;
+}
+
+TCalcButton* AcceptButton(QWidget* window) {
+    QWidget* panel = Part(window, QStringLiteral("acceptPanel"));
+    return panel ? panel->findChild<TCalcButton*>() : nullptr;
+}
+
+QSplitter* Splitter(QWidget* window) {
+    return window->findChild<QSplitter*>();
+}
+
+int ThemeInForce(QWidget* window) {
+    for (int index = 0; index < ThemeCount; ++index)
+        if (QAction* item = MenuItem(window, ThemeName(index)); item && item->isChecked())
+            return index;
+    return -1;
+}
+
+void ChooseTheme(QWidget* window, int index) {
+    QAction* item = MenuItem(window, ThemeName(index));
+    ASSERT_NE(item, nullptr) << "no theme " << index;
+    item->trigger();
+}
+
+void ChooseHistoryFontSize(QWidget* window, int size) {
+    QAction* item = MenuItem(window, QString::number(size) + QStringLiteral(" pt"));
+    ASSERT_NE(item, nullptr) << "no font size " << size;
+    item->trigger();
+}
+
+QMenu* MenuNamed(QWidget* window, const QString& title) {
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        if (menu->title() == title)
+            return menu;
+    return nullptr;
 }
 
 QListView* HistoryList(QWidget* window) {

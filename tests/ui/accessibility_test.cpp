@@ -1,11 +1,12 @@
 // What a screen reader finds in the window: every key as a named push button
 // and the display by its name.
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "keyboardkeys.h"
 #include "testutil.h"
+#include "window.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
@@ -19,16 +20,15 @@ class AccessibilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
-        Form->FShow00 = true;
-        Form->FShow000 = true;
-        Form->RebuildLastRow();
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        MenuItem(Form.get(), QStringLiteral("Mostrar boton &00"))->trigger();
+        MenuItem(Form.get(), QStringLiteral("Mostrar boton 0&00"))->trigger();
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
     void TearDown() override { Form.reset(); }
 
-    QList<TCalcButton*> Keys() const { return Form->FKeypadPanel->findChildren<TCalcButton*>(); }
+    QList<TCalcButton*> Keys() const { return KeypadKeys(Form.get()); }
 
     // Every interface reachable from the window's, by its object.
     QHash<QObject*, QAccessibleInterface*> Tree() const {
@@ -47,7 +47,7 @@ protected:
 
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
@@ -71,7 +71,7 @@ TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
     // Names tell the keys apart.
     EXPECT_EQ(names.size(), keys.size());
 
-    QAccessibleInterface* display = tree.value(Form->FDisplayEdit);
+    QAccessibleInterface* display = tree.value(DisplayField(Form.get()));
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("Resultado: 0"));
 }
@@ -105,11 +105,11 @@ TEST_F(AccessibilityTest, PressActionRunsTheKey) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(seven);
     ASSERT_NE(iface, nullptr);
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("7"));
+    EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("7"));
 }
 
 TEST_F(AccessibilityTest, AcceptButtonIsNamedAfterItsCaption) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Form->FAcceptButton);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(AcceptButton(Form.get()));
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Button);
     EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());

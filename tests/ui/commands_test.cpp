@@ -1,9 +1,10 @@
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "commands.h"
 #include "historymodel.h"
 #include "testutil.h"
+#include "window.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ protected:
               const QString& thousands = QStringLiteral(",")) {
         ASSERT_TRUE(Dir.isValid());
         Format = std::make_unique<ScopedNumberFormat>(decimal, thousands);
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
@@ -58,14 +59,14 @@ protected:
         }
     }
 
-    std::string Display() const { return Form->FDisplayEdit->text().toStdString(); }
-    std::string Expr() const { return Form->FExprLabel->text().toStdString(); }
-    std::string Memory() const { return Form->FMemoryLabel->text().toStdString(); }
-    QStringList History() const { return Form->FHistoryModel->Lines(); }
+    std::string Display() const { return DisplayText(Form.get()).toStdString(); }
+    std::string Expr() const { return ExpressionText(Form.get()).toStdString(); }
+    std::string Memory() const { return MemoryIndicator(Form.get())->text().toStdString(); }
+    QStringList History() const { return HistoryLines(Form.get()); }
 
     QTemporaryDir Dir;
     std::unique_ptr<ScopedNumberFormat> Format;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 // A recalled memory is a fresh operand: the next operator applies it.
@@ -86,7 +87,7 @@ TEST_F(CommandsTest, EnterCompletesTheSumAndRecordsItInTheHistory) {
     EXPECT_EQ(Display(), "15");
     EXPECT_EQ(Expr(), "");
     EXPECT_EQ(History(), QStringList{"12 + 3 = 15"});
-    EXPECT_EQ(Form->FHistoryList->currentIndex().row(), 0);
+    EXPECT_EQ(HistoryList(Form.get())->currentIndex().row(), 0);
 }
 
 struct GroupingCase {
@@ -172,8 +173,8 @@ TEST_F(CommandsTest, ModifiedKeysAreLeftAloneButShiftedCharactersCount) {
 TEST_F(CommandsTest, KeysReachTheCalculatorWhateverHasTheFocus) {
     Open();
     Type("2+3\n");
-    Form->FHistoryList->setFocus();
-    Type("9*9\n", Form->FHistoryList);
+    HistoryList(Form.get())->setFocus();
+    Type("9*9\n", HistoryList(Form.get()));
     EXPECT_EQ(Display(), "81");
     EXPECT_EQ(History(), QStringList({"2 + 3 = 5", "9 * 9 = 81"}));
 }
@@ -197,13 +198,15 @@ TEST_F(CommandsTest, KeysOfOtherWindowsAndUnderAModalDialogAreNotTaken) {
     EXPECT_EQ(Display(), "7");
 
     // Keys of the menu bar while it is worked with the keyboard.
-    Type("\x1b", Form->FMainMenu);
+    Type("\x1b", Form->menuBar());
     EXPECT_EQ(Display(), "7");
 }
 
 TEST_F(CommandsTest, CompletedOperationsAreNotRecordedWhileTheHistoryIsHidden) {
     Open();
-    Form->FShowHistory = false;
+    if (QAction* show = MenuItem(Form.get(), QStringLiteral("Mostrar &historial"));
+        show->isChecked())
+        show->trigger();
     Type("2+3\n");
     Form->ExecuteCommand(cmdSqrt);
     EXPECT_EQ(Display(), "2.23606797749979");
@@ -243,7 +246,9 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     clip->setText(QStringLiteral("  1,234.50 \t"));
     Form->PasteClick();
     EXPECT_EQ(Display(), "1,234.5");
-    EXPECT_DOUBLE_EQ(Form->FEngine->EntryValue(), 1234.5);
+    // Copy hands out the number itself, without the grouping.
+    Form->CopyClick();
+    EXPECT_EQ(clip->text(), "1234.5");
 
     clip->setText(QStringLiteral("abc"));
     Form->PasteClick();
@@ -264,7 +269,8 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     clip->setText(QStringLiteral("-7"));
     Form->PasteClick();
     EXPECT_EQ(Display(), "-7");
-    EXPECT_FALSE(Form->FEngine->Error());
+    Form->CopyClick();
+    EXPECT_EQ(clip->text(), "-7") << "no error left behind";
 }
 
 TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
@@ -276,7 +282,9 @@ TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
         QTest::sendKeyEvent(QTest::Release, Form.get(), Qt::Key_unknown, QString(c),
                             Qt::NoModifier);
     }
-    EXPECT_DOUBLE_EQ(Form->FEngine->EntryValue(), 14.0);
+    QGuiApplication::clipboard()->clear();
+    Form->CopyClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "14");
     EXPECT_EQ(History(), QStringList{QStringLiteral("12\u066B5 + 1\u066B5 = 14")});
 }
 
@@ -296,7 +304,7 @@ TEST_F(CommandsTest, PasteOfATextLongerThanAnyNumberIsIgnored) {
 TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
     Open();
     TCalcButton* seven = nullptr;
-    for (TCalcButton* key : Form->FKeypadPanel->findChildren<TCalcButton*>())
+    for (TCalcButton* key : KeypadKeys(Form.get()))
         if (key->FCommand == 7)
             seven = key;
     ASSERT_NE(seven, nullptr);
@@ -319,10 +327,10 @@ TEST_F(CommandsTest, KeypadShortcutsMissedByThePlatformStillReachTheirItems) {
         return window->eventFilter(HistoryList(Form.get()), &event);
     };
     press(Qt::Key_Plus);
-    EXPECT_EQ(Form->FHistFontSize, 11);
+    EXPECT_EQ(HistoryFontSize(Form.get()), 11);
     press(Qt::Key_Minus);
     press(Qt::Key_Minus);
-    EXPECT_EQ(Form->FHistFontSize, 9);
+    EXPECT_EQ(HistoryFontSize(Form.get()), 9);
 
     // The return item is disabled outside pick mode: nothing happens.
     Type(QStringLiteral("7"));

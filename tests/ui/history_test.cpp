@@ -1,14 +1,15 @@
-#include "calcprobe.h"
 #include "commands.h"
 #include "history.h"
 #include "historymodel.h"
 #include "testutil.h"
+#include "window.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -116,7 +117,7 @@ class History : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
     QString IniPath() const { return FDir.filePath("calculadora.ini"); }
-    void Type(TfrmCalcProbe& w, std::initializer_list<int> commands) {
+    void Type(TfrmCalc& w, std::initializer_list<int> commands) {
         for (int c : commands)
             w.ExecuteCommand(c);
     }
@@ -127,7 +128,7 @@ protected:
 
 TEST_F(History, LinesAreAddedOnlyWhileThePanelIsShown) {
     ScopedNumberFormat format(".", ",");
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     Type(w, {1, 2, 3, 4, cmdAdd, 1, cmdEquals});
     EXPECT_EQ(w.HistoryLines(), QStringList{"1,234 + 1 = 1,235"});
 
@@ -140,17 +141,17 @@ TEST_F(History, LinesAreAddedOnlyWhileThePanelIsShown) {
 }
 
 TEST_F(History, NewLineIsSelectedAndVisibleInALongList) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     w.show();
     QApplication::processEvents();
     for (int i = 1; i <= 300; ++i) {
         w.AddHistory(QString("%1 + 0 = %1").arg(i));
         if (i == 5 || i == 300) {
             QApplication::processEvents();
-            const QModelIndex last = w.FHistoryModel->index(i - 1);
-            EXPECT_EQ(w.FHistoryList->selectionModel()->selectedIndexes(), QModelIndexList{last});
+            const QModelIndex last = HistoryList(&w)->model()->index(i - 1, 0);
+            EXPECT_EQ(HistoryList(&w)->selectionModel()->selectedIndexes(), QModelIndexList{last});
             EXPECT_TRUE(
-                w.FHistoryList->viewport()->rect().contains(w.FHistoryList->visualRect(last)))
+                HistoryList(&w)->viewport()->rect().contains(HistoryList(&w)->visualRect(last)))
                 << "line " << i;
         }
     }
@@ -195,82 +196,82 @@ TEST_F(History, LongListIsPaintedAndPagedLikeAListBox) {
 
 TEST_F(History, RecallTakesTheNumberAfterTheEqualsSign) {
     ScopedNumberFormat format(",", ".");
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     struct Case {
         QString line;
-        bool recalled;
-        double value;
+        QString shown; // "99": nothing recalled
     };
     const Case cases[] = {
-        {"1.234 + 1 = 1.235", true, 1235},
-        {"raiz(2,25) = 1,5", true, 1.5},
-        {"-7", true, -7},
-        {"1 / 0 = Error", false, 0},
-        {"2 + = ", false, 0},
+        {"1.234 + 1 = 1.235", "1.235"},
+        {"raiz(2,25) = 1,5", "1,5"},
+        {"-7", "-7"},
+        {"1 / 0 = Error", "99"},
+        {"2 + = ", "99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         w.ClearHistoryClick();
-        w.FEngine->SetValue(99);
-        w.UpdateDisplay();
+        Type(w, {cmdClearAll, 9, 9});
         w.AddHistory(c.line);
         w.HistoryListDoubleClick();
-        EXPECT_EQ(w.FEngine->EntryValue(), c.recalled ? c.value : 99.0);
+        EXPECT_EQ(DisplayText(&w), c.shown);
         EXPECT_EQ(w.HistoryLines(), QStringList{c.line});
     }
-    EXPECT_EQ(w.FDisplayEdit->text(), "99");
+    EXPECT_EQ(DisplayText(&w), "99");
 
     // Nothing selected: nothing happens.
     w.AddHistory("5 = 5");
-    w.FHistoryList->clearSelection();
+    HistoryList(&w)->clearSelection();
     w.HistoryListDoubleClick();
-    EXPECT_EQ(w.FEngine->EntryValue(), 99.0);
+    EXPECT_EQ(DisplayText(&w), "99");
 }
 
 TEST_F(History, DoubleClickRecallsIntoThePendingOperation) {
     ScopedNumberFormat format(",", ".");
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     w.show();
     w.AddHistory("1.234 + 1 = 1.235");
     Type(w, {5, cmdAdd});
     QApplication::processEvents();
-    const QRect row = w.FHistoryList->visualRect(w.FHistoryModel->index(0));
+    const QRect row = HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0));
     // A real double click: press, release, then the double-click event.
-    QTest::mouseClick(w.FHistoryList->viewport(), Qt::LeftButton, {}, row.center());
-    QTest::mouseDClick(w.FHistoryList->viewport(), Qt::LeftButton, {}, row.center());
-    EXPECT_EQ(w.FDisplayEdit->text(), "1.235");
+    QTest::mouseClick(HistoryList(&w)->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(HistoryList(&w)->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(DisplayText(&w), "1.235");
     EXPECT_EQ(w.HistoryLines().size(), 1);
     Type(w, {cmdEquals});
-    EXPECT_EQ(w.FDisplayEdit->text(), "1.240");
+    EXPECT_EQ(DisplayText(&w), "1.240");
 }
 
 TEST_F(History, DoubleClickBelowTheLinesRecallsTheSelectedOne) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     w.show();
     w.AddHistory("2 + 3 = 5");
     w.AddHistory("4 * 4 = 16");
-    w.FHistoryList->setCurrentIndex(w.FHistoryModel->index(0));
+    HistoryList(&w)->setCurrentIndex(HistoryList(&w)->model()->index(0, 0));
     QApplication::processEvents();
-    const QRect last = w.FHistoryList->visualRect(w.FHistoryModel->index(1));
+    const QRect last = HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(1, 0));
     const QPoint below(last.center().x(), last.bottom() + 20);
-    ASSERT_LT(below.y(), w.FHistoryList->viewport()->height());
-    QTest::mouseDClick(w.FHistoryList->viewport(), Qt::LeftButton, {}, below);
-    EXPECT_EQ(w.FDisplayEdit->text(), "5");
+    ASSERT_LT(below.y(), HistoryList(&w)->viewport()->height());
+    QTest::mouseDClick(HistoryList(&w)->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(DisplayText(&w), "5");
 }
 
 TEST_F(History, ClearEmptiesTheListOnly) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     ModalDriver driver({});
     w.ClearHistoryClick();
     Type(w, {7, cmdAdd, 2, cmdEquals, cmdMemStore, 4, cmdMultiply});
-    const QString display = w.FDisplayEdit->text();
+    const QString display = DisplayText(&w);
     w.ClearHistoryClick();
     EXPECT_TRUE(w.HistoryLines().isEmpty());
-    EXPECT_TRUE(w.FHistoryList->selectionModel()->selectedIndexes().isEmpty());
-    EXPECT_EQ(w.FDisplayEdit->text(), display);
-    EXPECT_EQ(w.FEngine->Memory(), 9.0);
+    EXPECT_TRUE(HistoryList(&w)->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(DisplayText(&w), display);
+    EXPECT_EQ(MemoryIndicator(&w)->text(), "M");
     Type(w, {3, cmdEquals});
-    EXPECT_EQ(w.FDisplayEdit->text(), "12");
+    EXPECT_EQ(DisplayText(&w), "12");
+    Type(w, {cmdMemRecall});
+    EXPECT_EQ(DisplayText(&w), "9") << "the memory kept its value";
     EXPECT_EQ(driver.Unexpected, 0);
 }
 
@@ -292,7 +293,7 @@ TEST_F(History, WriteHistoryFileWritesCrLfLinesWithoutBom) {
 }
 
 TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     w.AddHistory("1 + 1 = 2");
     w.AddHistory("2 * 3 = 6");
     const QString base = FDir.filePath("salida");
@@ -346,7 +347,7 @@ TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
 }
 
 TEST_F(History, SaveFailureIsReportedAndTheListKept) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     w.AddHistory("1 + 1 = 2");
     // The chosen file's folder is in fact a file, so the write cannot happen.
     QFile blocker(FDir.filePath("archivo"));
@@ -368,7 +369,7 @@ TEST_F(History, SaveFailureIsReportedAndTheListKept) {
 }
 
 TEST_F(History, EmptyListShowsAMessageInsteadOfADialog) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     ModalDriver driver(
         {ExpectBox("El historial esta vacio."), ExpectBox("El historial esta vacio.")});
     w.SaveHistoryClick();
@@ -378,7 +379,7 @@ TEST_F(History, EmptyListShowsAMessageInsteadOfADialog) {
 }
 
 TEST_F(History, PrintCancelledPrintsNothing) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     w.AddHistory("1 + 1 = 2");
     bool sawDialog = false;
     ModalDriver driver({[&](QWidget* widget) {
@@ -488,7 +489,7 @@ TEST_F(History, PrintedRowsStepByOneLineAndBreakAtTheBottomMargin) {
 // A long list shows how far printing got, keeps the event loop (and so the
 // window's painting) running and can be stopped.
 TEST_F(History, LongPrintShowsProgressAndCanBeCancelled) {
-    TfrmCalcProbe w(nullptr, IniPath());
+    TfrmCalc w(nullptr, IniPath());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QPrinter printer(QPrinter::HighResolution);
@@ -530,41 +531,44 @@ TEST_F(History, PrintFailureTextComesBack) {
 }
 
 TEST_F(History, FontSizeStepsAndTicks) {
-    TfrmCalcProbe w(nullptr, IniPath());
-    ASSERT_NE(w.FMenuHistFont, nullptr);
+    TfrmCalc w(nullptr, IniPath());
+    QMenu* fontMenu = MenuNamed(&w, QStringLiteral("&Letra del historial"));
+    ASSERT_NE(fontMenu, nullptr);
     auto ticked = [&] {
         QList<int> sizes;
-        for (QAction* a : w.FMenuHistFont->actions())
+        for (QAction* a : fontMenu->actions())
             if (a->isCheckable() && a->isChecked())
                 sizes << a->data().toInt();
         return sizes;
     };
     auto sizeItem = [&](int size) -> QAction* {
-        for (QAction* a : w.FMenuHistFont->actions())
+        for (QAction* a : fontMenu->actions())
             if (a->isCheckable() && a->data().toInt() == size)
                 return a;
         return nullptr;
     };
     EXPECT_EQ(ticked(), QList<int>{10});
     w.AddHistory("1 = 1");
-    const int rowHeight10 = w.FHistoryList->visualRect(w.FHistoryModel->index(0)).height();
+    const int rowHeight10 =
+        HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height();
 
     // Through the menu, as a click does it.
     sizeItem(24)->trigger();
-    EXPECT_EQ(w.FHistFontSize, 24);
+    EXPECT_EQ(HistoryFontSize(&w), 24);
     EXPECT_EQ(ticked(), QList<int>{24});
-    EXPECT_EQ(w.FHistoryList->font().pointSize(), 24);
-    EXPECT_GT(w.FHistoryList->visualRect(w.FHistoryModel->index(0)).height(), rowHeight10);
+    EXPECT_EQ(HistoryList(&w)->font().pointSize(), 24);
+    EXPECT_GT(HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height(),
+              rowHeight10);
 
     w.FontBiggerClick();
-    EXPECT_EQ(w.FHistFontSize, 25);
+    EXPECT_EQ(HistoryFontSize(&w), 25);
     EXPECT_EQ(ticked(), QList<int>{});
     EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=25\r\n"));
 
     w.FontSizeClick(sizeItem(14));
     EXPECT_EQ(ticked(), QList<int>{14});
     w.FontSmallerClick();
-    EXPECT_EQ(w.FHistFontSize, 13);
+    EXPECT_EQ(HistoryFontSize(&w), 13);
     EXPECT_EQ(ticked(), QList<int>{});
 
     // At the ends the size stays, and the settings are written all the same.
@@ -576,11 +580,14 @@ TEST_F(History, FontSizeStepsAndTicks) {
     for (const Case& c :
          {Case{48, &TfrmCalc::FontBiggerClick, 48}, Case{6, &TfrmCalc::FontSmallerClick, 6},
           Case{8, &TfrmCalc::FontSmallerClick, 7}}) {
-        w.FHistFontSize = c.start;
+        while (HistoryFontSize(&w) < c.start)
+            w.FontBiggerClick();
+        while (HistoryFontSize(&w) > c.start)
+            w.FontSmallerClick();
         QFile::remove(IniPath());
         (w.*c.step)();
-        EXPECT_EQ(w.FHistFontSize, c.expected);
-        EXPECT_EQ(w.FHistoryList->font().pointSize(), c.expected);
+        EXPECT_EQ(HistoryFontSize(&w), c.expected);
+        EXPECT_EQ(HistoryList(&w)->font().pointSize(), c.expected);
         EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=" + QByteArray::number(c.expected)));
     }
 }

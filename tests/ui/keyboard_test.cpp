@@ -2,11 +2,11 @@
 // key, the history line is recalled without the mouse; and what a screen
 // reader is told.
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "commands.h"
 #include "historymodel.h"
 #include "keyboardkeys.h"
 #include "testutil.h"
+#include "window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,7 +24,7 @@ class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         Form->show();
         QApplication::setActiveWindow(Form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
@@ -35,15 +35,15 @@ protected:
             QTest::keyClick(target ? target : Form.get(), *c);
     }
 
-    QString Display() const { return Form->FDisplayEdit->text(); }
+    QString Display() const { return DisplayText(Form.get()); }
 
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 TEST_F(KeyboardTest, TheDisplayHasTheFocusAtStartAndAfterEveryCommand) {
-    EXPECT_EQ(QApplication::focusWidget(), Form->FDisplayEdit);
+    EXPECT_EQ(QApplication::focusWidget(), DisplayField(Form.get()));
     // Space at start presses no history button.
     Type("2+3=");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -51,18 +51,18 @@ TEST_F(KeyboardTest, TheDisplayHasTheFocusAtStartAndAfterEveryCommand) {
 
     // Tab leaves the display for the history list, a command brings it back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), Form->FDisplayEdit);
+    EXPECT_NE(QApplication::focusWidget(), DisplayField(Form.get()));
     Type("7", QApplication::focusWidget());
-    EXPECT_EQ(QApplication::focusWidget(), Form->FDisplayEdit);
-    EXPECT_EQ(Form->FDisplayEdit->focusPolicy() & Qt::TabFocus, 0) << "not a tab stop";
+    EXPECT_EQ(QApplication::focusWidget(), DisplayField(Form.get()));
+    EXPECT_EQ(DisplayField(Form.get())->focusPolicy() & Qt::TabFocus, 0) << "not a tab stop";
 }
 
 TEST_F(KeyboardTest, MenuShortcutsWorkWhileTheDisplayHasTheFocus) {
-    ASSERT_EQ(QApplication::focusWidget(), Form->FDisplayEdit);
-    QTest::keyClick(Form->FDisplayEdit, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_FALSE(Form->FShowHistory);
-    QTest::keyClick(Form->FDisplayEdit, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_TRUE(Form->FShowHistory);
+    ASSERT_EQ(QApplication::focusWidget(), DisplayField(Form.get()));
+    QTest::keyClick(DisplayField(Form.get()), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_FALSE(HistoryList(Form.get())->isVisible());
+    QTest::keyClick(DisplayField(Form.get()), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(HistoryList(Form.get())->isVisible());
 }
 
 TEST_F(KeyboardTest, EveryKeypadFunctionHasAKey) {
@@ -89,14 +89,14 @@ TEST_F(KeyboardTest, EveryKeypadFunctionHasAKey) {
         SCOPED_TRACE(c.Key);
         QTest::keyClick(Form.get(), Qt::Key_Escape, Qt::ShiftModifier); // CT
         EXPECT_EQ(Display(), "0");
-        EXPECT_EQ(Form->FMemoryLabel->text(), "");
+        EXPECT_EQ(MemoryIndicator(Form.get())->text(), "");
         Type(c.Before);
         QTest::keyClick(Form.get(), Qt::Key(c.Key), c.Modifiers);
         if (*c.Text) {
             EXPECT_GE(ExtraKeyCommand(c.Key, c.Modifiers, QString::fromLatin1(c.Text)), 0);
         }
         EXPECT_EQ(Display(), QString::fromLatin1(c.Shown));
-        EXPECT_EQ(Form->FMemoryLabel->text(), QString::fromLatin1(c.Memory));
+        EXPECT_EQ(MemoryIndicator(Form.get())->text(), QString::fromLatin1(c.Memory));
     }
 }
 
@@ -113,13 +113,13 @@ TEST_F(KeyboardTest, MemoryKeysWorkTogether) {
     QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier); // MR
     EXPECT_EQ(Display(), "7");
     QTest::keyClick(Form.get(), Qt::Key_L, Qt::ControlModifier); // MC
-    EXPECT_EQ(Form->FMemoryLabel->text(), "");
+    EXPECT_EQ(MemoryIndicator(Form.get())->text(), "");
     Type("9");
     QTest::keyClick(Form.get(), Qt::Key_M, Qt::ControlModifier);
     QTest::keyClick(Form.get(), Qt::Key_Escape); // C keeps the memory
-    EXPECT_EQ(Form->FMemoryLabel->text(), "M");
+    EXPECT_EQ(MemoryIndicator(Form.get())->text(), "M");
     QTest::keyClick(Form.get(), Qt::Key_Escape, Qt::ShiftModifier); // CT does not
-    EXPECT_EQ(Form->FMemoryLabel->text(), "");
+    EXPECT_EQ(MemoryIndicator(Form.get())->text(), "");
 }
 
 TEST(ExtraKeys, LeaveTheOtherKeysAlone) {
@@ -148,7 +148,7 @@ TEST(ExtraKeys, LeaveTheOtherKeysAlone) {
 
 TEST_F(KeyboardTest, SpaceOnTheHistoryListRecallsTheSelectedLine) {
     Type("2+3=4*5=");
-    QListView* list = Form->FHistoryList;
+    QListView* list = HistoryList(Form.get());
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Space);
@@ -157,7 +157,7 @@ TEST_F(KeyboardTest, SpaceOnTheHistoryListRecallsTheSelectedLine) {
 }
 
 TEST_F(KeyboardTest, EveryHintShowsItsKey) {
-    for (TCalcButton* key : Form->FKeypadPanel->findChildren<TCalcButton*>()) {
+    for (TCalcButton* key : KeypadKeys(Form.get())) {
         SCOPED_TRACE(key->Caption().toStdString());
         if (key->FCommand >= cmdDigit0 && key->FCommand <= cmdDigit9) {
             EXPECT_TRUE(key->toolTip().isEmpty());
@@ -183,23 +183,23 @@ TEST(SpokenText, PutsBackTheAccentsOfWindowTexts) {
 }
 
 TEST_F(KeyboardTest, TheDisplayAndIndicatorsSpeakTheirState) {
-    EXPECT_EQ(Form->FDisplayEdit->accessibleName(), QStringLiteral("Resultado: 0"));
+    EXPECT_EQ(DisplayField(Form.get())->accessibleName(), QStringLiteral("Resultado: 0"));
     Type("12+");
-    EXPECT_EQ(Form->FDisplayEdit->accessibleDescription(), QStringLiteral("Pendiente: 12 +"));
+    EXPECT_EQ(DisplayField(Form.get())->accessibleDescription(), QStringLiteral("Pendiente: 12 +"));
     QTest::keyClick(Form.get(), Qt::Key_Escape);
-    EXPECT_EQ(Form->FDisplayEdit->accessibleDescription(), QString());
+    EXPECT_EQ(DisplayField(Form.get())->accessibleDescription(), QString());
     Type("5/0=");
-    EXPECT_EQ(Form->FDisplayEdit->accessibleName(),
+    EXPECT_EQ(DisplayField(Form.get())->accessibleName(),
               QString::fromUtf8("Resultado: Error: división entre 0"));
-    EXPECT_EQ(Form->FMemoryLabel->accessibleName(), QString::fromUtf8("Memoria vacía"));
+    EXPECT_EQ(MemoryIndicator(Form.get())->accessibleName(), QString::fromUtf8("Memoria vacía"));
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     Type("3");
     QTest::keyClick(Form.get(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(Form->FMemoryLabel->accessibleName(), QStringLiteral("Memoria en uso"));
-    EXPECT_EQ(Form->FHistoryList->accessibleName(), QStringLiteral("Historial"));
+    EXPECT_EQ(MemoryIndicator(Form.get())->accessibleName(), QStringLiteral("Memoria en uso"));
+    EXPECT_EQ(HistoryList(Form.get())->accessibleName(), QStringLiteral("Historial"));
 
     QAccessibleInterface* key = nullptr;
-    for (TCalcButton* k : Form->FKeypadPanel->findChildren<TCalcButton*>())
+    for (TCalcButton* k : KeypadKeys(Form.get()))
         if (k->FCommand == cmdSqrt)
             key = QAccessible::queryAccessibleInterface(k);
     ASSERT_NE(key, nullptr);

@@ -22,21 +22,22 @@ QList<TCalcButton*> RowKeys(QWidget* row) {
     return row->findChildren<TCalcButton*>(Qt::FindDirectChildrenOnly);
 }
 
-QList<QWidget*> Rows(TfrmCalcProbe& w) {
+QList<QWidget*> Rows(TfrmCalc& w) {
     QList<QWidget*> rows;
-    for (QWidget* child : w.FKeypadPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child :
+         Part(&w, QStringLiteral("keypad"))->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         rows << child;
     return rows;
 }
 
-QList<TCalcButton*> AllKeys(TfrmCalcProbe& w) {
+QList<TCalcButton*> AllKeys(TfrmCalc& w) {
     QList<TCalcButton*> keys;
     for (QWidget* row : Rows(w))
         keys << RowKeys(row);
     return keys;
 }
 
-TCalcButton* KeyByCaption(TfrmCalcProbe& w, const QString& caption) {
+TCalcButton* KeyByCaption(TfrmCalc& w, const QString& caption) {
     for (TCalcButton* key : AllKeys(w))
         if (key->Caption() == caption)
             return key;
@@ -65,18 +66,28 @@ protected:
         Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        ASSERT_NE(Form->FLastRow, nullptr);
+        ASSERT_NE(LastRow(), nullptr);
     }
     void TearDown() override { Form.reset(); }
 
+    // Through the View menu's ticks; a row whose options stay is rebuilt all the same.
     void Rebuild(bool show00, bool show000) {
-        Form->FShow00 = show00;
-        Form->FShow000 = show000;
-        Form->RebuildLastRow();
-        Settle(Form->FLastRow);
+        bool toggled = false;
+        for (auto [caption, on] :
+             {std::pair{"Mostrar boton &00", show00}, std::pair{"Mostrar boton 0&00", show000}}) {
+            QAction* item = MenuItem(Form.get(), QString::fromUtf8(caption));
+            if (item->isChecked() != on) {
+                item->trigger();
+                toggled = true;
+            }
+        }
+        if (!toggled)
+            Form->RebuildLastRow();
+        Settle(LastRow());
     }
 
-    std::string Display() const { return Form->FDisplayEdit->text().toStdString(); }
+    std::string Display() const { return DisplayText(Form.get()).toStdString(); }
+    QWidget* LastRow() const { return Part(Form.get(), QStringLiteral("lastRow")); }
 
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;
@@ -127,7 +138,7 @@ const ExpectedKey DefaultKeypad[] = {
 TEST_F(KeypadTest, SixRowsOfFiveKeysAsInTheKeyTable) {
     const QList<QWidget*> rows = Rows(*Form);
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows.last(), Form->FLastRow);
+    EXPECT_EQ(rows.last(), LastRow());
     for (QWidget* row : rows)
         EXPECT_EQ(RowKeys(row).size(), 5);
 
@@ -169,7 +180,7 @@ TEST_F(KeypadTest, BottomRowFollowsTheZeroKeyOptions) {
     QList<TCalcButton*> upperKeys;
     for (int i = 0; i < 5; ++i)
         upperKeys << RowKeys(rowsBefore[i]);
-    QWidget* lastRow = Form->FLastRow;
+    QWidget* lastRow = LastRow();
 
     struct Case {
         bool Show00, Show000;
@@ -184,12 +195,12 @@ TEST_F(KeypadTest, BottomRowFollowsTheZeroKeyOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Captions.join(' ').toStdString());
         Rebuild(c.Show00, c.Show000);
-        const QList<TCalcButton*> keys = RowKeys(Form->FLastRow);
+        const QList<TCalcButton*> keys = RowKeys(LastRow());
         EXPECT_EQ(Captions(keys), c.Captions);
 
         // One line of equal keys sharing the row's width, 5 px apart.
         const int n = keys.size();
-        const int share = (Form->FLastRow->width() - 5 * (n - 1)) / n;
+        const int share = (LastRow()->width() - 5 * (n - 1)) / n;
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(keys[i]->y(), 0);
             EXPECT_NEAR(keys[i]->width(), share, 1);
@@ -208,7 +219,7 @@ TEST_F(KeypadTest, BottomRowFollowsTheZeroKeyOptions) {
         }
 
         // The rest of the keypad is left alone.
-        EXPECT_EQ(Form->FLastRow, lastRow);
+        EXPECT_EQ(LastRow(), lastRow);
         EXPECT_EQ(Rows(*Form), rowsBefore);
         QList<TCalcButton*> upperNow;
         for (int i = 0; i < 5; ++i)
@@ -221,12 +232,12 @@ TEST_F(KeypadTest, DecimalKeyShowsTheRegionalSeparatorWhenTheRowIsBuilt) {
     {
         ScopedNumberFormat comma(QStringLiteral(","), QStringLiteral("."));
         Rebuild(false, false);
-        TCalcButton* key = RowKeys(Form->FLastRow).at(2);
+        TCalcButton* key = RowKeys(LastRow()).at(2);
         EXPECT_EQ(key->Caption(), QStringLiteral(","));
         EXPECT_EQ(key->FCommand, cmdDecimal);
     }
     Rebuild(false, false);
-    EXPECT_EQ(RowKeys(Form->FLastRow).at(2)->Caption(), QStringLiteral("."));
+    EXPECT_EQ(RowKeys(LastRow()).at(2)->Caption(), QStringLiteral("."));
 }
 
 // Colour at the middle of the key's left edge, inside the bevel, clear of the caption.
@@ -261,8 +272,8 @@ TEST_F(KeypadTest, RebuiltKeysTakeTheThemeInForce) {
         EXPECT_EQ(FaceOnScreen(key), face);
         EXPECT_TRUE(ShowsColour(key, text));
     }
-    const QImage row = Form->FLastRow->grab().toImage();
-    EXPECT_EQ(row.pixelColor(RowKeys(Form->FLastRow)[0]->geometry().right() + 3, row.height() / 2),
+    const QImage row = LastRow()->grab().toImage();
+    EXPECT_EQ(row.pixelColor(RowKeys(LastRow())[0]->geometry().right() + 3, row.height() / 2),
               ToQColor(theme.FormBg));
 }
 

@@ -2,11 +2,12 @@
 // shortcuts, in normal and in pick mode.
 #include "About.h"
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "commands.h"
 #include "historymodel.h"
 #include "settings.h"
+#include "testutil.h"
 #include "themes.h"
+#include "window.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -68,9 +69,9 @@ void Walk(const QList<QAction*>& actions, const QString& path, QList<TItem>& out
     }
 }
 
-QList<TItem> MenuTree(TfrmCalcProbe& form) {
+QList<TItem> MenuTree(TfrmCalc& form) {
     QList<TItem> items;
-    Walk(form.FMainMenu->actions(), QString(), items);
+    Walk(form.menuBar()->actions(), QString(), items);
     return items;
 }
 
@@ -129,9 +130,9 @@ protected:
     QString Ini = Dir.filePath("calculadora.ini");
     QString Out = Dir.filePath("resultado.txt");
 
-    std::unique_ptr<TfrmCalcProbe> NewForm(bool pick = false, bool show = true) {
-        auto form = std::make_unique<TfrmCalcProbe>(nullptr, Ini);
-        form->FOutFile = Out;
+    std::unique_ptr<TfrmCalc> NewForm(bool pick = false, bool show = true) {
+        auto form = std::make_unique<TfrmCalc>(nullptr, Ini);
+        form->SetOutFile(Out);
         form->SetPickMode(pick);
         if (show) {
             form->show();
@@ -168,8 +169,8 @@ protected:
         return {};
     }
 
-    static QAction* Item(TfrmCalcProbe& form, const QStringList& path) {
-        QList<QAction*> actions = form.FMainMenu->actions();
+    static QAction* Item(TfrmCalc& form, const QStringList& path) {
+        QList<QAction*> actions = form.menuBar()->actions();
         QAction* found = nullptr;
         for (const QString& caption : path) {
             found = nullptr;
@@ -185,14 +186,14 @@ protected:
         return found;
     }
 
-    static QList<int> LastRowCommands(TfrmCalcProbe& form) {
+    static QList<int> LastRowCommands(TfrmCalc& form) {
         QList<int> commands;
-        for (auto* key : form.FLastRow->findChildren<TCalcButton*>())
+        for (auto* key : Part(&form, "lastRow")->findChildren<TCalcButton*>())
             commands << key->FCommand;
         return commands;
     }
 
-    static QStringList Ticked(TfrmCalcProbe& form, const QString& submenu) {
+    static QStringList Ticked(TfrmCalc& form, const QString& submenu) {
         QStringList ticked;
         for (QAction* a : Item(form, {"&Ver", submenu})->menu()->actions())
             if (a->isChecked())
@@ -227,22 +228,18 @@ TEST_F(MenusTest, TreeCaptionsShortcutsKindsAndTags) {
     // One group for the sizes and another for the themes.
     EXPECT_EQ(
         Item(*form, {"&Ver", "&Letra del historial", "8 pt"})->actionGroup()->actions().size(), 10);
-    EXPECT_EQ(form->FMenuThemes[0]->actionGroup()->actions().size(), 6);
+    EXPECT_EQ(Item(*form, {"&Ver", "&Apariencia", ThemeName(0)})->actionGroup()->actions().size(),
+              6);
 
-    // The references point into the tree.
-    EXPECT_EQ(form->FMenuShowHistory, Item(*form, {"&Ver", "Mostrar &historial"}));
-    EXPECT_EQ(form->FMenuReturnResult, Item(*form, {"&Archivo", "&Devolver resultado"}));
-    EXPECT_EQ(form->FMenuShow00, Item(*form, {"&Ver", "Mostrar boton &00"}));
-    EXPECT_EQ(form->FMenuShow000, Item(*form, {"&Ver", "Mostrar boton 0&00"}));
-    EXPECT_EQ(form->FMenuHistFont, Item(*form, {"&Ver", "&Letra del historial"})->menu());
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(form->FMenuThemes[i], Item(*form, {"&Ver", "&Apariencia", ThemeName(i)}));
-    EXPECT_EQ(form->menuBar(), form->FMainMenu);
+    // The font sizes sit in their own submenu, the window's menu bar holds the tree.
+    EXPECT_EQ(MenuNamed(form.get(), "&Letra del historial"),
+              Item(*form, {"&Ver", "&Letra del historial"})->menu());
+    EXPECT_EQ(form->findChildren<QMenuBar*>().size(), 1);
 
     // Every item lives and dies with the menu bar.
-    QPointer<QAction> item = form->FMenuThemes[5];
-    EXPECT_EQ(item->parent(), form->FMainMenu);
-    delete form->FMainMenu;
+    QPointer<QAction> item = Item(*form, {"&Ver", "&Apariencia", ThemeName(5)});
+    EXPECT_EQ(item->parent(), form->menuBar());
+    delete form->menuBar();
     EXPECT_TRUE(item.isNull());
 }
 
@@ -269,12 +266,12 @@ TEST_F(MenusTest, KeyColumnNamesKeysReadably) {
 
 TEST_F(MenusTest, TicksOnAFirstStart) {
     auto form = NewForm(false, false);
-    EXPECT_TRUE(form->FMenuShowHistory->isChecked());
-    EXPECT_FALSE(form->FMenuShow00->isChecked());
-    EXPECT_FALSE(form->FMenuShow000->isChecked());
+    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar boton &00"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked());
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Sistema"});
     EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"10 pt"});
-    EXPECT_FALSE(form->FMenuReturnResult->isEnabled());
+    EXPECT_FALSE(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled());
     EXPECT_FALSE(QFile::exists(Ini));
 }
 
@@ -302,9 +299,9 @@ TEST_F(MenusTest, TicksFollowTheSettingsFile) {
         SCOPED_TRACE(c.ini);
         WriteIni(c.ini);
         auto form = NewForm(false, false);
-        EXPECT_EQ(form->FMenuShowHistory->isChecked(), c.history);
-        EXPECT_EQ(form->FMenuShow00->isChecked(), c.show00);
-        EXPECT_EQ(form->FMenuShow000->isChecked(), c.show000);
+        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked(), c.history);
+        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar boton &00"})->isChecked(), c.show00);
+        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked(), c.show000);
         EXPECT_EQ(Ticked(*form, "&Apariencia"), c.theme);
         EXPECT_EQ(Ticked(*form, "&Letra del historial"), c.size);
     }
@@ -316,28 +313,28 @@ class MenuOptionsTest : public MenusTest, public ::testing::WithParamInterface<b
 
 TEST_P(MenuOptionsTest, HistoryToggleHidesPanelAndHandleAndRestoresWidth) {
     auto form = NewForm(GetParam());
-    form->FSplitter->setSizes({form->FSplitter->width() - 5 - 260, 260});
+    Splitter(form.get())->setSizes({Splitter(form.get())->width() - 5 - 260, 260});
     QApplication::processEvents();
-    ASSERT_EQ(form->FHistoryPanel->width(), 260);
-    const int fullWidth = form->FSplitter->width();
+    ASSERT_EQ(Part(form.get(), QStringLiteral("historyPanel"))->width(), 260);
+    const int fullWidth = Splitter(form.get())->width();
 
-    form->FMenuShowHistory->trigger();
+    Item(*form, {"&Ver", "Mostrar &historial"})->trigger();
     QApplication::processEvents();
-    EXPECT_FALSE(form->FShowHistory);
-    EXPECT_FALSE(form->FMenuShowHistory->isChecked());
-    EXPECT_FALSE(form->FHistoryPanel->isVisible());
-    EXPECT_FALSE(form->FSplitter->handle(1)->isVisible());
-    EXPECT_EQ(form->FMainPanel->width(), fullWidth);
+    EXPECT_FALSE(HistoryList(form.get())->isVisible());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
+    EXPECT_FALSE(Part(form.get(), QStringLiteral("historyPanel"))->isVisible());
+    EXPECT_FALSE(Splitter(form.get())->handle(1)->isVisible());
+    EXPECT_EQ(Part(form.get(), QStringLiteral("mainPanel"))->width(), fullWidth);
     EXPECT_EQ(Saved("Opciones/Historial").toString(), "0");
     EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
 
-    form->FMenuShowHistory->trigger();
+    Item(*form, {"&Ver", "Mostrar &historial"})->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(form->FShowHistory);
-    EXPECT_TRUE(form->FMenuShowHistory->isChecked());
-    EXPECT_TRUE(form->FHistoryPanel->isVisible());
-    EXPECT_TRUE(form->FSplitter->handle(1)->isVisible());
-    EXPECT_EQ(form->FHistoryPanel->width(), 260);
+    EXPECT_TRUE(HistoryList(form.get())->isVisible());
+    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
+    EXPECT_TRUE(Part(form.get(), QStringLiteral("historyPanel"))->isVisible());
+    EXPECT_TRUE(Splitter(form.get())->handle(1)->isVisible());
+    EXPECT_EQ(Part(form.get(), QStringLiteral("historyPanel"))->width(), 260);
     EXPECT_EQ(Saved("Opciones/Historial").toString(), "1");
     EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
 }
@@ -347,42 +344,42 @@ TEST_P(MenuOptionsTest, HistoryToggleHidesPanelAndHandleAndRestoresWidth) {
 TEST_P(MenuOptionsTest, SavesWhileHistoryHiddenKeepItsWidth) {
     {
         auto form = NewForm(GetParam());
-        form->FSplitter->setSizes({form->FSplitter->width() - 5 - 260, 260});
+        Splitter(form.get())->setSizes({Splitter(form.get())->width() - 5 - 260, 260});
         QApplication::processEvents();
-        form->FMenuShowHistory->trigger();
+        Item(*form, {"&Ver", "Mostrar &historial"})->trigger();
         QApplication::processEvents();
-        form->FMenuThemes[2]->trigger();
+        Item(*form, {"&Ver", "&Apariencia", ThemeName(2)})->trigger();
         EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
     }
     auto form = NewForm(GetParam());
-    ASSERT_FALSE(form->FHistoryPanel->isVisible());
-    form->FMenuThemes[3]->trigger();
+    ASSERT_FALSE(Part(form.get(), QStringLiteral("historyPanel"))->isVisible());
+    Item(*form, {"&Ver", "&Apariencia", ThemeName(3)})->trigger();
     EXPECT_EQ(Saved("Historial/Ancho").toInt(), 260);
-    form->FMenuShowHistory->trigger();
+    Item(*form, {"&Ver", "Mostrar &historial"})->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(form->FHistoryPanel->width(), 260);
+    EXPECT_EQ(Part(form.get(), QStringLiteral("historyPanel"))->width(), 260);
 }
 
 TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
     auto form = NewForm(GetParam());
     ASSERT_FALSE(LastRowCommands(*form).contains(cmdDoubleZero));
 
-    form->FMenuShow000->trigger();
-    EXPECT_TRUE(form->FShow000);
-    EXPECT_TRUE(form->FMenuShow000->isChecked());
+    Item(*form, {"&Ver", "Mostrar boton 0&00"})->trigger();
+    EXPECT_TRUE(LastRowCommands(*form).contains(cmdTripleZero));
+    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton000").toString(), "1");
 
-    form->FMenuShow00->trigger();
-    EXPECT_TRUE(form->FShow00);
-    EXPECT_TRUE(form->FMenuShow00->isChecked());
+    Item(*form, {"&Ver", "Mostrar boton &00"})->trigger();
+    EXPECT_TRUE(LastRowCommands(*form).contains(cmdDoubleZero));
+    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar boton &00"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton00").toString(), "1");
     QList<int> row = LastRowCommands(*form);
     EXPECT_TRUE(row.contains(cmdDoubleZero));
     EXPECT_TRUE(row.contains(cmdTripleZero));
 
-    form->FMenuShow000->trigger();
-    EXPECT_FALSE(form->FShow000);
-    EXPECT_FALSE(form->FMenuShow000->isChecked());
+    Item(*form, {"&Ver", "Mostrar boton 0&00"})->trigger();
+    EXPECT_FALSE(LastRowCommands(*form).contains(cmdTripleZero));
+    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton000").toString(), "0");
     row = LastRowCommands(*form);
     EXPECT_TRUE(row.contains(cmdDoubleZero));
@@ -392,27 +389,28 @@ TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
 TEST_P(MenuOptionsTest, ThemeAndFontSizeItems) {
     auto form = NewForm(GetParam());
 
-    form->FMenuThemes[4]->trigger();
-    EXPECT_EQ(form->FThemeIndex, 4);
+    Item(*form, {"&Ver", "&Apariencia", ThemeName(4)})->trigger();
+    EXPECT_EQ(DisplayField(form.get())->palette().color(QPalette::Base),
+              ToQColor(GetTheme(4).DisplayBg));
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Verde"});
     EXPECT_EQ(Saved("Opciones/Tema").toInt(), 4);
     // Choosing the ticked theme again keeps it ticked.
-    form->FMenuThemes[4]->trigger();
+    Item(*form, {"&Ver", "&Apariencia", ThemeName(4)})->trigger();
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Verde"});
 
     Item(*form, {"&Ver", "&Letra del historial", "14 pt"})->trigger();
-    EXPECT_EQ(form->FHistFontSize, 14);
-    EXPECT_EQ(form->FHistoryList->font().pointSize(), 14);
+    EXPECT_EQ(HistoryFontSize(form.get()), 14);
+    EXPECT_EQ(HistoryList(form.get())->font().pointSize(), 14);
     EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
     EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 14);
 
     Item(*form, {"&Ver", "&Letra del historial", "&Disminuir"})->trigger();
-    EXPECT_EQ(form->FHistFontSize, 13);
+    EXPECT_EQ(HistoryFontSize(form.get()), 13);
     EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{});
     EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 13);
 
     Item(*form, {"&Ver", "&Letra del historial", "&Aumentar"})->trigger();
-    EXPECT_EQ(form->FHistFontSize, 14);
+    EXPECT_EQ(HistoryFontSize(form.get()), 14);
     EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
 }
 
@@ -423,18 +421,18 @@ TEST_F(MenusTest, ShortcutsReachTheirItems) {
     auto form = NewForm();
 
     QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
-    EXPECT_FALSE(form->FShowHistory);
-    EXPECT_FALSE(form->FHistoryPanel->isVisible());
+    EXPECT_FALSE(HistoryList(form.get())->isVisible());
+    EXPECT_FALSE(Part(form.get(), QStringLiteral("historyPanel"))->isVisible());
     QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
-    EXPECT_TRUE(form->FShowHistory);
+    EXPECT_TRUE(HistoryList(form.get())->isVisible());
 
     Item(*form, {"&Ver", "&Letra del historial", "24 pt"})->trigger();
     QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
-    EXPECT_EQ(form->FHistFontSize, 25);
+    EXPECT_EQ(HistoryFontSize(form.get()), 25);
     EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{});
     EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 25);
     QTest::keyClick(form.get(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
-    EXPECT_EQ(form->FHistFontSize, 24);
+    EXPECT_EQ(HistoryFontSize(form.get()), 24);
     EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"24 pt"});
 
     QTest::keyClicks(form.get(), "12");
@@ -442,7 +440,7 @@ TEST_F(MenusTest, ShortcutsReachTheirItems) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "12");
     QGuiApplication::clipboard()->setText("345");
     QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->FDisplayEdit->text(), "345");
+    EXPECT_EQ(DisplayText(form.get()), "345");
 }
 
 TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
@@ -455,16 +453,16 @@ TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
         QFile::remove(Out);
         {
             auto form = NewForm(false);
-            EXPECT_FALSE(form->FMenuReturnResult->isEnabled());
+            EXPECT_FALSE(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled());
             QTest::keyClicks(form.get(), "5+3");
             QTest::keyClick(form.get(), key, modifiers);
             EXPECT_TRUE(form->isVisible());
-            EXPECT_EQ(form->FDisplayEdit->text(), "3");
+            EXPECT_EQ(DisplayText(form.get()), "3");
             EXPECT_FALSE(QFile::exists(Out));
         }
         {
             auto form = NewForm(true);
-            EXPECT_TRUE(form->FMenuReturnResult->isEnabled());
+            EXPECT_TRUE(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled());
             QTest::keyClicks(form.get(), "5+3");
             QTest::keyClick(form.get(), key, modifiers);
             EXPECT_FALSE(form->isVisible());
@@ -478,7 +476,7 @@ TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
 TEST_F(MenusTest, ReturnResultItemInPickMode) {
     auto form = NewForm(true);
     QTest::keyClicks(form.get(), "7*6=");
-    form->FMenuReturnResult->trigger();
+    Item(*form, {"&Archivo", "&Devolver resultado"})->trigger();
     EXPECT_FALSE(form->isVisible());
     QFile f(Out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

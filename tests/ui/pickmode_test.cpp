@@ -1,7 +1,7 @@
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "pickmode.h"
 #include "testutil.h"
+#include "window.h"
 
 #include <QAction>
 #include <QDir>
@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Out = Dir.filePath(QStringLiteral("r.txt"));
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         Form->SetOutFile(Out);
         Form->SetPickMode(true);
         Form->show();
@@ -69,18 +69,17 @@ protected:
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;
     QString Out;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 TEST_F(PickMode, ShowsTheAcceptStripEnablesTheMenuItemAndSaysSoInTheCaption) {
-    EXPECT_TRUE(Form->FPickMode);
-    EXPECT_TRUE(Form->FAcceptPanel->isVisible());
-    EXPECT_TRUE(Form->FMenuReturnResult->isEnabled());
+    EXPECT_TRUE(AcceptButton(Form.get())->isVisible());
+    EXPECT_TRUE(MenuItem(Form.get(), QStringLiteral("&Devolver resultado"))->isEnabled());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Calculadora - seleccionar valor"));
 
     Form->SetPickMode(false);
-    EXPECT_FALSE(Form->FAcceptPanel->isVisible());
-    EXPECT_FALSE(Form->FMenuReturnResult->isEnabled());
+    EXPECT_FALSE(AcceptButton(Form.get())->isVisible());
+    EXPECT_FALSE(MenuItem(Form.get(), QStringLiteral("&Devolver resultado"))->isEnabled());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Calculadora"));
 }
 
@@ -108,25 +107,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, Returned,
 TEST_F(PickMode, StartValueUnderCommaSettingsStillReturnsAFullStop) {
     Form.reset();
     ScopedNumberFormat comma(QStringLiteral(","), QStringLiteral("."));
-    Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+    Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
     Form->SetOutFile(Out);
     Form->SetPickMode(true);
     Form->SetInitialValue(12.5);
-    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("12,5"));
     Form->ReturnResult();
     EXPECT_EQ(ReadFile(Out), "12.5\r\n");
 }
 
 TEST_F(PickMode, StartValueActsAsAFreshOperand) {
     Form->SetInitialValue(12.5);
-    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("12.5"));
     Keys("*2=");
-    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("25"));
+    EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("25"));
 }
 
 TEST_F(PickMode, TheAcceptButtonAndCtrlEnterReturnTheResult) {
     Keys("25");
-    QTest::mouseClick(Form->FAcceptButton, Qt::LeftButton);
+    QTest::mouseClick(AcceptButton(Form.get()), Qt::LeftButton);
     EXPECT_EQ(ReadFile(Out), "25\r\n");
     EXPECT_FALSE(Form->isVisible());
 
@@ -182,7 +181,7 @@ TEST_F(PickMode, OutsidePickModeCtrlEnterDoesNothing) {
     QTest::keyClick(Form.get(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(QFile::exists(Out));
-    EXPECT_EQ(Form->FDisplayEdit->text(), QStringLiteral("8"));
+    EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("8"));
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // with its sign, error messages, the expression line, history lines with
 // their results, the history buttons' captions; and a first window that fits
 // the screen.
-#include "calcprobe.h"
 #include "fitwidgets.h"
 #include "historymodel.h"
 #include "settings.h"
 #include "testutil.h"
+#include "window.h"
 
 #include <QAbstractItemDelegate>
 #include <QClipboard>
@@ -27,7 +27,7 @@ class Readability : public ::testing::Test {
 protected:
     void Open(QSize size = QSize(440, 380)) {
         ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         Form->resize(size);
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -38,14 +38,14 @@ protected:
             QTest::keyClick(Form.get(), *c);
     }
 
-    TDisplayEdit* Display() const { return qobject_cast<TDisplayEdit*>(Form->FDisplayEdit); }
+    TDisplayEdit* Display() const { return qobject_cast<TDisplayEdit*>(DisplayField(Form.get())); }
 
     // Room for text inside the display box.
     static qreal Room(const QLineEdit* edit) { return edit->contentsRect().width() - 4 - 1; }
 
     ScopedNumberFormat Format{QStringLiteral(","), QStringLiteral(".")};
     QTemporaryDir Dir;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 TEST_F(Readability, TheDisplayShrinksItsFontUntilTheWholeTextFitsAtTheMinimumSize) {
@@ -96,15 +96,15 @@ TEST_F(Readability, TheDisplayKeepsSize30WhereTheTextFitsAndGrowsBackWithTheWind
 TEST_F(Readability, CopyGivesThePlainNumberWhateverTheFont) {
     Open();
     Type("0-123456789012345=");
-    Form->FDisplayEdit->setFocus();
-    QTest::keyClick(Form->FDisplayEdit, Qt::Key_C, Qt::ControlModifier);
+    DisplayField(Form.get())->setFocus();
+    QTest::keyClick(DisplayField(Form.get()), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("-123456789012345"));
 }
 
 TEST_F(Readability, TheDisplayHasNoContextMenuAndNothingCanBeSelected) {
     Open(QSize(660, 480));
     Type("1234567");
-    QLineEdit* display = Form->FDisplayEdit;
+    QLineEdit* display = DisplayField(Form.get());
     EXPECT_EQ(display->contextMenuPolicy(), Qt::PreventContextMenu);
 
     const QPoint from(display->width() - 5, display->height() / 2);
@@ -122,9 +122,9 @@ TEST_F(Readability, TheDisplayHasNoContextMenuAndNothingCanBeSelected) {
 TEST_F(Readability, TheExpressionLineElidesOnTheLeftKeepingTheOperator) {
     Open();
     Type("0-123456789012345*");
-    auto* expr = qobject_cast<TElidingLabel*>(Form->FExprLabel);
+    auto* expr = qobject_cast<TElidingLabel*>(Part(Form.get(), QStringLiteral("expression")));
     ASSERT_NE(expr, nullptr);
-    Form->FExprLabel->setFixedWidth(60);
+    Part(Form.get(), QStringLiteral("expression"))->setFixedWidth(60);
     QApplication::processEvents();
     EXPECT_EQ(expr->text(), QStringLiteral("-123.456.789.012.345 *"));
     const QString shown = expr->ShownText();
@@ -168,8 +168,8 @@ TEST_F(Readability, HistoryLinesAreDrawnWithTheirResultAndKeepTheFullTextElsewhe
     const QString line = QStringLiteral("1.234.567,5 + 1.000 = 1.235.567,5");
     ASSERT_EQ(Form->HistoryLines(), QStringList{line});
 
-    QListView* list = Form->FHistoryList;
-    const QModelIndex index = Form->FHistoryModel->index(0);
+    QListView* list = HistoryList(Form.get());
+    const QModelIndex index = HistoryList(Form.get())->model()->index(0, 0);
     QStyleOptionViewItem option;
     option.initFrom(list);
     option.rect = list->visualRect(index);
@@ -192,8 +192,8 @@ TEST_F(Readability, ChangingTheHistoryFontKeepsTheSelectedLineInView) {
     Open(QSize(660, 480));
     for (int i = 1; i <= 60; ++i)
         Type(QByteArray::number(i).append("+1=").constData());
-    QListView* list = Form->FHistoryList;
-    const QModelIndex selected = Form->FHistoryModel->index(30);
+    QListView* list = HistoryList(Form.get());
+    const QModelIndex selected = HistoryList(Form.get())->model()->index(30, 0);
     list->setCurrentIndex(selected);
     list->scrollTo(selected);
     for (int size : {24, 8, 16}) {
@@ -209,15 +209,17 @@ TEST_F(Readability, ChangingTheHistoryFontKeepsTheSelectedLineInView) {
 
 TEST_F(Readability, HistoryButtonCaptionsFitAtEveryWidth) {
     Open();
-    const QList<QPushButton*> buttons = Form->FHistoryButtonsPanel->findChildren<QPushButton*>();
+    const QList<QPushButton*> buttons =
+        Part(Form.get(), QStringLiteral("historyButtonsPanel"))->findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 3);
     for (int width : {440, 660, 1000}) {
         SCOPED_TRACE(width);
         Form->resize(width, 380);
         // The narrowest history panel the handle allows.
-        Form->FSplitter->setSizes({width, 1});
+        Splitter(Form.get())->setSizes({width, 1});
         QApplication::processEvents();
-        EXPECT_LE(Form->FHistoryPanel->geometry().right(), Form->FSplitter->width() - 1)
+        EXPECT_LE(Part(Form.get(), QStringLiteral("historyPanel"))->geometry().right(),
+                  Splitter(Form.get())->width() - 1)
             << "the history panel runs past the window's edge";
         for (QPushButton* b : buttons) {
             auto* fit = qobject_cast<TFitButton*>(b);
@@ -230,7 +232,7 @@ TEST_F(Readability, HistoryButtonCaptionsFitAtEveryWidth) {
         }
     }
     Form->resize(1000, 380);
-    Form->FSplitter->setSizes({600, 395});
+    Splitter(Form.get())->setSizes({600, 395});
     QApplication::processEvents();
     for (QPushButton* b : buttons)
         EXPECT_EQ(qobject_cast<TFitButton*>(b)->CaptionPointSize(), b->font().pointSizeF())

@@ -1,8 +1,10 @@
 #include "calcprobe.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -110,8 +112,8 @@ TEST_F(Settings, HandEditedFileKeepsItsOwnLinesThroughASave) {
              "[ventana]\n"
              "width=0\n");
     TfrmCalcProbe w(nullptr, FPath);
-    EXPECT_EQ(w.FThemeIndex, 3);
-    EXPECT_TRUE(w.FShow00);
+    EXPECT_EQ(ThemeInForce(&w), 3);
+    EXPECT_NE(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr);
     w.setGeometry(QRect(10, 20, 700, 500));
     w.SaveSettings();
     EXPECT_EQ(ReadIni(), std::string("[otros]\r\n"
@@ -144,21 +146,29 @@ TEST_F(Settings, LoadedValues) {
     };
     const Case cases[] = {
         {"[Opciones]\nBoton00=1\nBoton000=1",
-         [](auto& w) { EXPECT_TRUE(w.FShow00 && w.FShow000); }},
-        {"[Opciones]\nBoton00=true", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
-        {"[Opciones]\nBoton00=yes", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
-        {"[Opciones]\nBoton00=0", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
-        {"[Opciones]\nBoton00=", [](auto& w) { EXPECT_FALSE(w.FShow00); }},
+         [](auto& w) {
+             EXPECT_NE(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr);
+             EXPECT_NE(KeyNamed(&w, QStringLiteral("Triple cero")), nullptr);
+         }},
+        {"[Opciones]\nBoton00=true",
+         [](auto& w) { EXPECT_EQ(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr); }},
+        {"[Opciones]\nBoton00=yes",
+         [](auto& w) { EXPECT_EQ(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr); }},
+        {"[Opciones]\nBoton00=0",
+         [](auto& w) { EXPECT_EQ(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr); }},
+        {"[Opciones]\nBoton00=",
+         [](auto& w) { EXPECT_EQ(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr); }},
         // An empty value keeps the default, which is true for the history.
-        {"[Opciones]\nHistorial=", [](auto& w) { EXPECT_TRUE(w.FShowHistory); }},
-        {"[Opciones]\nHistorial=0", [](auto& w) { EXPECT_FALSE(w.FShowHistory); }},
-        {"[Opciones]\nTema=5", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 5); }},
-        {"[Opciones]\nTema=9", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 0); }},
-        {"[Opciones]\nTema=-1", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 0); }},
-        {"[Opciones]\nTema=abc", [](auto& w) { EXPECT_EQ(w.FThemeIndex, 0); }},
-        {"[Historial]\nTamLetra=2", [](auto& w) { EXPECT_EQ(w.FHistFontSize, 6); }},
-        {"[Historial]\nTamLetra=72", [](auto& w) { EXPECT_EQ(w.FHistFontSize, 48); }},
-        {"[Historial]\nTamLetra=14", [](auto& w) { EXPECT_EQ(w.FHistFontSize, 14); }},
+        {"[Opciones]\nHistorial=", [](auto& w) { EXPECT_TRUE(HistoryList(&w)->isVisibleTo(&w)); }},
+        {"[Opciones]\nHistorial=0",
+         [](auto& w) { EXPECT_FALSE(HistoryList(&w)->isVisibleTo(&w)); }},
+        {"[Opciones]\nTema=5", [](auto& w) { EXPECT_EQ(ThemeInForce(&w), 5); }},
+        {"[Opciones]\nTema=9", [](auto& w) { EXPECT_EQ(ThemeInForce(&w), 0); }},
+        {"[Opciones]\nTema=-1", [](auto& w) { EXPECT_EQ(ThemeInForce(&w), 0); }},
+        {"[Opciones]\nTema=abc", [](auto& w) { EXPECT_EQ(ThemeInForce(&w), 0); }},
+        {"[Historial]\nTamLetra=2", [](auto& w) { EXPECT_EQ(HistoryFontSize(&w), 6); }},
+        {"[Historial]\nTamLetra=72", [](auto& w) { EXPECT_EQ(HistoryFontSize(&w), 48); }},
+        {"[Historial]\nTamLetra=14", [](auto& w) { EXPECT_EQ(HistoryFontSize(&w), 14); }},
         {"[Historial]\nAncho=50", [](auto& w) { EXPECT_EQ(w.FHistWidth, 140); }},
         {"[Historial]\nAncho=5000", [](auto& w) { EXPECT_EQ(w.FHistWidth, 800); }},
         {"[Historial]\nAncho=900", [](auto& w) { EXPECT_EQ(w.FHistWidth, 800); }},
@@ -244,14 +254,14 @@ TEST_F(Settings, HistoryWidthIsTakenFromThePanelAlsoWhileHidden) {
     TfrmCalcProbe w(nullptr, FPath);
     w.resize(1400, 600);
     w.show();
-    w.FSplitter->setSizes({495, 900});
+    Splitter(&w)->setSizes({495, 900});
     QApplication::processEvents();
-    ASSERT_EQ(w.FHistoryPanel->width(), 900);
+    ASSERT_EQ(Part(&w, QStringLiteral("historyPanel"))->width(), 900);
     w.SaveSettings();
     EXPECT_TRUE(Contains(ReadIni(), "Ancho=900\r\n"));
 
     w.ShowHistoryClick();
-    EXPECT_FALSE(w.FHistoryPanel->isVisible());
+    EXPECT_FALSE(Part(&w, QStringLiteral("historyPanel"))->isVisible());
     w.SaveSettings();
     EXPECT_TRUE(Contains(ReadIni(), "Historial=0\r\n"));
     EXPECT_TRUE(Contains(ReadIni(), "Ancho=900\r\n"));
@@ -279,8 +289,8 @@ TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
     TfrmCalcProbe w(nullptr, FDir.filePath("folder/calculadora.ini"));
     w.FontBiggerClick();
     w.Show00Click();
-    EXPECT_EQ(w.FHistFontSize, 11);
-    EXPECT_TRUE(w.FShow00);
+    EXPECT_EQ(HistoryFontSize(&w), 11);
+    EXPECT_NE(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr);
     w.close();
     EXPECT_EQ(watch.Seen, 0);
     EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isFile());
@@ -304,7 +314,7 @@ TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(w.FHistFontSize, 11);
+    EXPECT_EQ(HistoryFontSize(&w), 11);
     EXPECT_EQ(ReadIni(), old);
     EXPECT_EQ(watch.Seen, 0);
     // The next save tries again and succeeds.

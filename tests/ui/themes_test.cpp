@@ -1,9 +1,9 @@
 // Colour themes: the palettes, how they are painted onto the window and what
 // choosing one from the menu does.
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "testutil.h"
 #include "themes.h"
+#include "window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,7 +72,7 @@ class ThemeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, IniPath());
+        Form = std::make_unique<TfrmCalc>(nullptr, IniPath());
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
@@ -81,7 +82,7 @@ protected:
 
     // Through the menu item when the menu is there, as the user does it.
     void Choose(int index) {
-        if (QAction* item = Form->FMenuThemes[index]) {
+        if (QAction* item = MenuItem(Form.get(), ThemeName(index))) {
             item->trigger();
         } else {
             QAction fallback;
@@ -91,8 +92,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The theme in force, as the ticked item of the menu says.
+    QString TickedTheme() const {
+        for (QAction* item : MenuNamed(Form.get(), QStringLiteral("&Apariencia"))->actions())
+            if (item->isChecked())
+                return item->text();
+        return QString();
+    }
+
     TCalcButton* Key(const QString& caption) {
-        for (TCalcButton* key : Form->FKeypadPanel->findChildren<TCalcButton*>())
+        for (TCalcButton* key : KeypadKeys(Form.get()))
             if (key->Caption() == caption)
                 return key;
         return nullptr;
@@ -100,13 +109,13 @@ protected:
 
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 TEST_F(ThemeWindowTest, OpensInSistemaWithoutSettings) {
-    EXPECT_EQ(Form->FThemeIndex, 0);
-    EXPECT_EQ(Form->FTheme.Name, QStringLiteral("Sistema"));
-    EXPECT_EQ(Form->FDisplayEdit->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(TickedTheme(), ThemeName(0));
+    EXPECT_EQ(TickedTheme(), QStringLiteral("Sistema"));
+    EXPECT_EQ(DisplayField(Form.get())->palette().color(QPalette::Base), QColor(255, 255, 255));
     TCalcButton* equals = Key(QStringLiteral("="));
     ASSERT_NE(equals, nullptr);
     EXPECT_EQ(ToQColor(equals->FaceColor()), QColor(0, 120, 215));
@@ -116,34 +125,40 @@ TEST_F(ThemeWindowTest, OpensInSistemaWithoutSettings) {
 TEST_F(ThemeWindowTest, ChoosingAThemeColoursEveryPartAndSavesTheChoice) {
     Choose(2);
     const TCalcTheme t = GetTheme(2);
-    EXPECT_EQ(Form->FThemeIndex, 2);
-    EXPECT_EQ(Form->FTheme.Name, QStringLiteral("Oscuro"));
-    if (Form->FMenuThemes[2]) {
-        EXPECT_TRUE(Form->FMenuThemes[2]->isChecked());
-        EXPECT_FALSE(Form->FMenuThemes[0]->isChecked());
-    }
+    EXPECT_EQ(TickedTheme(), ThemeName(2));
+    EXPECT_EQ(TickedTheme(), QStringLiteral("Oscuro"));
+    EXPECT_TRUE(MenuItem(Form.get(), ThemeName(2))->isChecked());
+    EXPECT_FALSE(MenuItem(Form.get(), ThemeName(0))->isChecked());
 
     auto window = [](QWidget* w) { return w->palette().color(QPalette::Window); };
-    for (QWidget* panel : {static_cast<QWidget*>(Form.get()), Form->FMainPanel, Form->FKeypadPanel,
-                           Form->FDisplayPanel, Form->FInfoPanel, Form->FAcceptPanel,
-                           Form->FHistoryButtonsPanel, Form->FLastRow}) {
+    for (QWidget* panel :
+         {static_cast<QWidget*>(Form.get()), Part(Form.get(), QStringLiteral("mainPanel")),
+          Part(Form.get(), QStringLiteral("keypad")),
+          Part(Form.get(), QStringLiteral("displayPanel")),
+          Part(Form.get(), QStringLiteral("infoPanel")),
+          Part(Form.get(), QStringLiteral("acceptPanel")),
+          Part(Form.get(), QStringLiteral("historyButtonsPanel")),
+          Part(Form.get(), QStringLiteral("lastRow"))}) {
         EXPECT_EQ(window(panel), ToQColor(t.FormBg)) << panel->objectName().toStdString();
         EXPECT_TRUE(panel->autoFillBackground());
     }
-    EXPECT_EQ(window(Form->FHistoryPanel), ToQColor(t.HistoryBg));
-    EXPECT_EQ(window(Form->FHistoryTitlePanel), ToQColor(t.HistoryBg));
-    EXPECT_EQ(Form->FDisplayEdit->palette().color(QPalette::Base), ToQColor(t.DisplayBg));
-    EXPECT_EQ(Form->FDisplayEdit->palette().color(QPalette::Text), ToQColor(t.DisplayText));
-    EXPECT_EQ(Form->FExprLabel->palette().color(QPalette::WindowText), ToQColor(t.DisplayInfoText));
-    EXPECT_EQ(Form->FMemoryLabel->palette().color(QPalette::WindowText),
+    EXPECT_EQ(window(Part(Form.get(), QStringLiteral("historyPanel"))), ToQColor(t.HistoryBg));
+    EXPECT_EQ(window(Part(Form.get(), QStringLiteral("historyTitlePanel"))), ToQColor(t.HistoryBg));
+    EXPECT_EQ(DisplayField(Form.get())->palette().color(QPalette::Base), ToQColor(t.DisplayBg));
+    EXPECT_EQ(DisplayField(Form.get())->palette().color(QPalette::Text), ToQColor(t.DisplayText));
+    EXPECT_EQ(Part(Form.get(), QStringLiteral("expression"))->palette().color(QPalette::WindowText),
               ToQColor(t.DisplayInfoText));
-    EXPECT_EQ(Form->FHistoryTitle->palette().color(QPalette::WindowText), ToQColor(t.HistoryText));
-    EXPECT_EQ(Form->FHistoryList->palette().color(QPalette::Base), ToQColor(t.HistoryBg));
-    EXPECT_EQ(Form->FHistoryList->palette().color(QPalette::Text), ToQColor(t.HistoryText));
+    EXPECT_EQ(MemoryIndicator(Form.get())->palette().color(QPalette::WindowText),
+              ToQColor(t.DisplayInfoText));
+    EXPECT_EQ(
+        Part(Form.get(), QStringLiteral("historyTitle"))->palette().color(QPalette::WindowText),
+        ToQColor(t.HistoryText));
+    EXPECT_EQ(HistoryList(Form.get())->palette().color(QPalette::Base), ToQColor(t.HistoryBg));
+    EXPECT_EQ(HistoryList(Form.get())->palette().color(QPalette::Text), ToQColor(t.HistoryText));
 
     // The accept button wears the "=" colours even while hidden.
-    EXPECT_EQ(Form->FAcceptButton->FaceColor(), t.EqualsBg);
-    EXPECT_EQ(Form->FAcceptButton->TextColor(), t.EqualsText);
+    EXPECT_EQ(AcceptButton(Form.get())->FaceColor(), t.EqualsBg);
+    EXPECT_EQ(AcceptButton(Form.get())->TextColor(), t.EqualsText);
 
     QFile ini(IniPath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -155,7 +170,7 @@ TEST_F(ThemeWindowTest, ChoosingTheThemeInForceStillWritesTheSettings) {
     ASSERT_TRUE(QFile::remove(IniPath()));
     Choose(4);
     EXPECT_TRUE(QFile::exists(IniPath()));
-    EXPECT_EQ(Form->FThemeIndex, 4);
+    EXPECT_EQ(TickedTheme(), ThemeName(4));
 }
 
 TEST_F(ThemeWindowTest, ColorButtonsTouchesOnlyKeysAndReachesNestedOnes) {
@@ -184,10 +199,11 @@ TEST_F(ThemeWindowTest, ColorButtonsTouchesOnlyKeysAndReachesNestedOnes) {
 
 TEST_F(ThemeWindowTest, MenuBarKeepsTheDefaultLook) {
     Choose(2);
-    if (!Form->FMainMenu)
+    QMenuBar* bar = Form->findChild<QMenuBar*>();
+    if (!bar)
         GTEST_SKIP() << "no menu bar";
-    EXPECT_EQ(Form->FMainMenu->palette().color(QPalette::Window),
-              QApplication::palette(Form->FMainMenu).color(QPalette::Window));
+    EXPECT_EQ(bar->palette().color(QPalette::Window),
+              QApplication::palette(bar).color(QPalette::Window));
 }
 
 // Pixels on screen, not properties: the window is grabbed in every theme.
@@ -210,9 +226,9 @@ TEST_F(ThemeWindowTest, PaintedColoursMatchThePalette) {
 
         auto at = [&](QWidget* w, QPoint p) { return shot.pixelColor(w->mapTo(Form.get(), p)); };
         // The keypad panel's margin shows the window colour.
-        EXPECT_EQ(at(Form->FKeypadPanel, {2, 2}), ToQColor(t.FormBg));
+        EXPECT_EQ(at(Part(Form.get(), QStringLiteral("keypad")), {2, 2}), ToQColor(t.FormBg));
         // Left of the right-aligned number.
-        EXPECT_EQ(at(Form->FDisplayEdit, {4, Form->FDisplayEdit->height() / 2}),
+        EXPECT_EQ(at(DisplayField(Form.get()), {4, DisplayField(Form.get())->height() / 2}),
                   ToQColor(t.DisplayBg));
         EXPECT_EQ(at(digit, {4, digit->height() / 2}), ToQColor(t.DigitBg));
         EXPECT_EQ(at(equals, {4, equals->height() / 2}), ToQColor(t.EqualsBg));

@@ -3,6 +3,7 @@
 #include "historymodel.h"
 #include "testutil.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ TEST_F(WindowTest, FirstStartIsCentredAtItsDefaultSizeAndRemembersThoseBounds) {
     // Construction alone, before anything is shown.
     TfrmCalcProbe form(nullptr, IniPath());
     EXPECT_TRUE(form.FReady);
-    EXPECT_FALSE(form.FPickMode);
+    EXPECT_FALSE(AcceptButton(&form)->isVisibleTo(&form)) << "not in pick mode";
     EXPECT_EQ(form.FIniPath, IniPath());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Calculadora"));
     EXPECT_EQ(form.geometry().size(), QSize(660, 480));
@@ -72,28 +73,32 @@ TEST_F(WindowTest, WithoutAnIniPathTheSettingsLieBesideTheExecutable) {
 TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     TfrmCalcProbe& f = Open();
 
-    EXPECT_EQ(f.centralWidget(), f.FSplitter);
-    ASSERT_EQ(f.FSplitter->count(), 2);
-    EXPECT_EQ(f.FSplitter->widget(0), f.FMainPanel);
-    EXPECT_EQ(f.FSplitter->widget(1), f.FHistoryPanel);
-    EXPECT_EQ(f.FSplitter->handleWidth(), 5);
-    EXPECT_EQ(f.FSplitter->handle(1)->toolTip(),
+    EXPECT_EQ(f.centralWidget(), Splitter(&f));
+    ASSERT_EQ(Splitter(&f)->count(), 2);
+    EXPECT_EQ(Splitter(&f)->widget(0), Part(&f, QStringLiteral("mainPanel")));
+    EXPECT_EQ(Splitter(&f)->widget(1), Part(&f, QStringLiteral("historyPanel")));
+    EXPECT_EQ(Splitter(&f)->handleWidth(), 5);
+    EXPECT_EQ(Splitter(&f)->handle(1)->toolTip(),
               QStringLiteral("Arrastre para cambiar el ancho del historial"));
 
-    EXPECT_EQ(f.FHistoryPanel->width(), 230);
-    EXPECT_EQ(f.FHistoryTitlePanel->height(), 28);
-    EXPECT_EQ(f.FHistoryTitle->text(), QStringLiteral("Historial"));
-    EXPECT_TRUE(f.FHistoryTitle->font().bold());
-    EXPECT_EQ(f.FHistoryTitle->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(f.FHistoryButtonsPanel->height(), 36);
-    EXPECT_EQ(f.FHistoryButtonsPanel->y() + 36, f.FHistoryPanel->height()) << "at the bottom";
-    EXPECT_EQ(f.FHistoryList->toolTip(), QStringLiteral("Doble clic: recupera el resultado"));
-    EXPECT_EQ(f.FHistoryList->model(), static_cast<QAbstractItemModel*>(f.FHistoryModel));
-    EXPECT_EQ(f.FHistoryList->y(), 28);
-    EXPECT_EQ(f.FHistoryList->geometry().bottom() + 1, f.FHistoryButtonsPanel->y());
+    EXPECT_EQ(Part(&f, QStringLiteral("historyPanel"))->width(), 230);
+    EXPECT_EQ(Part(&f, QStringLiteral("historyTitlePanel"))->height(), 28);
+    EXPECT_EQ(Part<QLabel>(&f, QStringLiteral("historyTitle"))->text(),
+              QStringLiteral("Historial"));
+    EXPECT_TRUE(Part<QLabel>(&f, QStringLiteral("historyTitle"))->font().bold());
+    EXPECT_EQ(Part<QLabel>(&f, QStringLiteral("historyTitle"))->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(Part(&f, QStringLiteral("historyButtonsPanel"))->height(), 36);
+    EXPECT_EQ(Part(&f, QStringLiteral("historyButtonsPanel"))->y() + 36,
+              Part(&f, QStringLiteral("historyPanel"))->height())
+        << "at the bottom";
+    EXPECT_EQ(HistoryList(&f)->toolTip(), QStringLiteral("Doble clic: recupera el resultado"));
+    EXPECT_EQ(HistoryList(&f)->y(), 28);
+    EXPECT_EQ(HistoryList(&f)->geometry().bottom() + 1,
+              Part(&f, QStringLiteral("historyButtonsPanel"))->y());
 
     // Three buttons of equal width between 3 px margins, 4 px from the top.
-    const auto buttons = f.FHistoryButtonsPanel->findChildren<QPushButton*>();
+    const auto buttons =
+        Part(&f, QStringLiteral("historyButtonsPanel"))->findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 3);
     QStringList captions;
     for (QPushButton* b : buttons)
@@ -101,20 +106,26 @@ TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     EXPECT_EQ(captions, QStringList({"Limpiar", "Guardar", "Imprimir"}));
     EXPECT_EQ(buttons[0]->x(), 3);
     EXPECT_EQ(buttons[0]->y(), 4);
-    EXPECT_EQ(buttons[2]->geometry().right() + 1, f.FHistoryButtonsPanel->width() - 3);
+    EXPECT_EQ(buttons[2]->geometry().right() + 1,
+              Part(&f, QStringLiteral("historyButtonsPanel"))->width() - 3);
     EXPECT_LE(qAbs(buttons[0]->width() - buttons[1]->width()), 1);
     EXPECT_LE(qAbs(buttons[1]->width() - buttons[2]->width()), 1);
     EXPECT_EQ(buttons[1]->x() - buttons[0]->geometry().right() - 1, 3);
 
-    EXPECT_EQ(f.FDisplayPanel->geometry(), QRect(0, 0, f.FMainPanel->width(), 100));
-    EXPECT_EQ(f.FInfoPanel->geometry(), QRect(0, 0, f.FMainPanel->width(), 22));
-    EXPECT_EQ(f.FMemoryLabel->geometry(), QRect(10, 0, 40, 22));
-    EXPECT_TRUE(f.FMemoryLabel->font().bold());
-    EXPECT_EQ(f.FExprLabel->geometry().right() + 1, f.FInfoPanel->width() - 12);
-    EXPECT_EQ(f.FExprLabel->alignment(), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(f.FDisplayEdit->geometry(), QRect(0, 22, f.FMainPanel->width(), 78));
+    EXPECT_EQ(Part(&f, QStringLiteral("displayPanel"))->geometry(),
+              QRect(0, 0, Part(&f, QStringLiteral("mainPanel"))->width(), 100));
+    EXPECT_EQ(Part(&f, QStringLiteral("infoPanel"))->geometry(),
+              QRect(0, 0, Part(&f, QStringLiteral("mainPanel"))->width(), 22));
+    EXPECT_EQ(MemoryIndicator(&f)->geometry(), QRect(10, 0, 40, 22));
+    EXPECT_TRUE(MemoryIndicator(&f)->font().bold());
+    EXPECT_EQ(Part(&f, QStringLiteral("expression"))->geometry().right() + 1,
+              Part(&f, QStringLiteral("infoPanel"))->width() - 12);
+    EXPECT_EQ(Part<QLabel>(&f, QStringLiteral("expression"))->alignment(),
+              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(DisplayField(&f)->geometry(),
+              QRect(0, 22, Part(&f, QStringLiteral("mainPanel"))->width(), 78));
 
-    QLineEdit* d = f.FDisplayEdit;
+    QLineEdit* d = DisplayField(&f);
     EXPECT_TRUE(d->isReadOnly());
     EXPECT_FALSE(d->hasFrame());
     EXPECT_EQ(d->focusPolicy() & Qt::TabFocus, 0) << "not a tab stop";
@@ -125,38 +136,48 @@ TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     EXPECT_EQ(d->accessibleName(), QStringLiteral("Resultado: 0"));
 
     // The keypad fills the rest below the display with a 5 px margin.
-    EXPECT_EQ(f.FKeypadPanel->y(), 100);
-    EXPECT_EQ(f.FKeypadPanel->geometry().bottom() + 1, f.FMainPanel->height());
-    EXPECT_EQ(f.FKeypadPanel->layout()->spacing(), 5);
-    EXPECT_EQ(f.FKeypadPanel->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
+    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->y(), 100);
+    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->geometry().bottom() + 1,
+              Part(&f, QStringLiteral("mainPanel"))->height());
+    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->layout()->spacing(), 5);
+    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->layout()->contentsMargins(),
+              QMargins(5, 5, 5, 5));
 
-    EXPECT_TRUE(f.FAcceptPanel->isHidden());
-    EXPECT_EQ(f.FAcceptButton->Caption(), QStringLiteral("Aceptar y devolver resultado"));
-    EXPECT_EQ(f.FAcceptButton->FKind, bkEquals);
-    EXPECT_EQ(f.FAcceptButton->FCommand, -1);
-    EXPECT_TRUE(f.FAcceptButton->font().bold());
-    EXPECT_EQ(f.FAcceptButton->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(Part(&f, QStringLiteral("acceptPanel"))->isHidden());
+    EXPECT_EQ(AcceptButton(&f)->Caption(), QStringLiteral("Aceptar y devolver resultado"));
+    EXPECT_EQ(AcceptButton(&f)->FKind, bkEquals);
+    EXPECT_EQ(AcceptButton(&f)->FCommand, -1);
+    EXPECT_TRUE(AcceptButton(&f)->font().bold());
+    EXPECT_EQ(AcceptButton(&f)->cursor().shape(), Qt::PointingHandCursor);
+
+    // The list shows the window's history.
+    f.AddHistory(QStringLiteral("1 + 1 = 2"));
+    EXPECT_EQ(HistoryLines(&f), QStringList{QStringLiteral("1 + 1 = 2")});
+    EXPECT_EQ(HistoryLines(&f), f.HistoryLines());
 }
 
 TEST_F(WindowTest, AcceptStripSitsAtTheBottomOfTheCalculatorArea) {
     TfrmCalcProbe& f = Open();
     f.SetPickMode(true);
     QCoreApplication::processEvents();
-    f.FMainPanel->layout()->activate();
-    EXPECT_EQ(f.FAcceptPanel->height(), 46);
-    EXPECT_EQ(f.FAcceptPanel->geometry().bottom() + 1, f.FMainPanel->height());
-    EXPECT_EQ(f.FKeypadPanel->geometry().bottom() + 1, f.FAcceptPanel->y());
-    EXPECT_EQ(f.FAcceptButton->geometry(), f.FAcceptPanel->rect().adjusted(5, 5, -5, -5));
+    Part(&f, QStringLiteral("mainPanel"))->layout()->activate();
+    EXPECT_EQ(Part(&f, QStringLiteral("acceptPanel"))->height(), 46);
+    EXPECT_EQ(Part(&f, QStringLiteral("acceptPanel"))->geometry().bottom() + 1,
+              Part(&f, QStringLiteral("mainPanel"))->height());
+    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->geometry().bottom() + 1,
+              Part(&f, QStringLiteral("acceptPanel"))->y());
+    EXPECT_EQ(AcceptButton(&f)->geometry(),
+              Part(&f, QStringLiteral("acceptPanel"))->rect().adjusted(5, 5, -5, -5));
 }
 
 TEST_F(WindowTest, HiddenHistoryLeavesTheWholeAreaToTheCalculator) {
     WriteIni("[Opciones]\r\nHistorial=0\r\n");
     TfrmCalcProbe& f = Open();
-    EXPECT_FALSE(f.FShowHistory);
-    EXPECT_FALSE(f.FHistoryPanel->isVisible());
-    EXPECT_FALSE(f.FSplitter->handle(1)->isVisible());
-    EXPECT_EQ(f.FMainPanel->width(), f.FSplitter->width());
-    EXPECT_NE(f.FHistoryList, nullptr);
+    EXPECT_FALSE(MenuItem(&f, QStringLiteral("Mostrar &historial"))->isChecked());
+    EXPECT_FALSE(Part(&f, QStringLiteral("historyPanel"))->isVisible());
+    EXPECT_FALSE(Splitter(&f)->handle(1)->isVisible());
+    EXPECT_EQ(Part(&f, QStringLiteral("mainPanel"))->width(), Splitter(&f)->width());
+    EXPECT_NE(HistoryList(&f), nullptr);
 }
 
 TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
@@ -164,17 +185,18 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
     f.resize(200, 200);
     EXPECT_EQ(f.size(), QSize(440, 380));
 
-    EXPECT_EQ(f.FMainPanel->minimumWidth(), 300);
-    EXPECT_EQ(f.FHistoryPanel->minimumWidth(), 135);
-    EXPECT_FALSE(f.FSplitter->childrenCollapsible());
-    EXPECT_TRUE(f.FSplitter->opaqueResize());
+    EXPECT_EQ(Part(&f, QStringLiteral("mainPanel"))->minimumWidth(), 300);
+    EXPECT_EQ(Part(&f, QStringLiteral("historyPanel"))->minimumWidth(), 135);
+    EXPECT_FALSE(Splitter(&f)->childrenCollapsible());
+    EXPECT_TRUE(Splitter(&f)->opaqueResize());
 
     f.resize(900, 480);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.FHistoryPanel->width(), 230) << "the history keeps its width when the window grows";
+    EXPECT_EQ(Part(&f, QStringLiteral("historyPanel"))->width(), 230)
+        << "the history keeps its width when the window grows";
 
     // Drag the handle far in each direction.
-    QSplitterHandle* handle = f.FSplitter->handle(1);
+    QSplitterHandle* handle = Splitter(&f)->handle(1);
     const QPoint grip = handle->rect().center();
     for (int dx : {-2000, 2000}) {
         QTest::mousePress(handle, Qt::LeftButton, {}, grip);
@@ -185,9 +207,9 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
         QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(dx, 0));
         QCoreApplication::processEvents();
         if (dx < 0)
-            EXPECT_EQ(f.FMainPanel->width(), 300);
+            EXPECT_EQ(Part(&f, QStringLiteral("mainPanel"))->width(), 300);
         else
-            EXPECT_EQ(f.FHistoryPanel->width(), 135);
+            EXPECT_EQ(Part(&f, QStringLiteral("historyPanel"))->width(), 135);
     }
 }
 
