@@ -32,6 +32,7 @@ if [ "$(id -u)" = 0 ]; then
     [ -n "$TEST_UID" ] || e2e_fail "no free uid for the unprivileged runs"
     mkdir -p "$E2E_TMP/home"
     chown "$TEST_UID:$TEST_UID" "$E2E_TMP/home"
+    e2e_open_root_for_users
 fi
 # A command prefix, not a function: the calculator keeps the pid it is started with.
 AS_USER=(env "HOME=$E2E_TMP/home" setpriv "--reuid=$TEST_UID" "--regid=$TEST_UID" --clear-groups

@@ -12,6 +12,7 @@
 #   e2e_quit              Archivo > Salir (Ctrl+Q) and waits for E2E_PID to end
 #   e2e_screenshot NAME   the whole screen as NAME.png in the artifacts folder
 #   e2e_fail MSG          prints MSG and the program's output, exits 1
+#   e2e_open_root_for_users  lets other users search "/" until the test ends
 
 E2E_TMP=""
 E2E_ART=${CALC_TEST_ARTIFACTS:-/tmp/calc-test-artifacts}
@@ -19,12 +20,25 @@ E2E_XVFB_PID=""
 E2E_PID=""
 E2E_WIN=""
 E2E_RC=""
+E2E_ROOT_MODE=""
 
 e2e_cleanup() {
     if [ -n "$E2E_PID" ]; then kill "$E2E_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     if [ -n "$E2E_TMP" ]; then rm -rf "$E2E_TMP"; fi
+    if [ -n "$E2E_ROOT_MODE" ]; then chmod "$E2E_ROOT_MODE" /; fi
+}
+
+# A root file system unpacked into a private folder (a chroot) can leave "/"
+# without search permission for others, so no other user could start anything.
+e2e_open_root_for_users() {
+    local mode
+    mode=$(stat -c %a /)
+    if [ $((8#$mode & 1)) = 0 ] && [ -z "$E2E_ROOT_MODE" ]; then
+        E2E_ROOT_MODE=$mode
+        chmod o+rx /
+    fi
 }
 
 e2e_init() {

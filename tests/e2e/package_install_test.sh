@@ -21,9 +21,7 @@ e2e_init
 USER_NAME=calcprueba
 CREATED_USER=0
 INSTALLED=0
-ROOT_MODE=""
 package_cleanup() {
-    if [ -n "$ROOT_MODE" ]; then chmod "$ROOT_MODE" /; fi
     if [ -n "$E2E_PID" ]; then kill "$E2E_PID" 2>/dev/null || true; fi
     if [ $INSTALLED = 1 ]; then
         DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 calculadora \
@@ -43,14 +41,7 @@ if ! id "$USER_NAME" >/dev/null 2>&1; then
     CREATED_USER=1
 fi
 USER_HOME=$(getent passwd "$USER_NAME" | cut -d: -f6)
-# A root file system unpacked into a private folder (a chroot) can leave "/"
-# without search permission for others, so no user could start anything;
-# opened for the test and put back afterwards.
-mode=$(stat -c %a /)
-if [ $((8#$mode & 1)) = 0 ]; then
-    ROOT_MODE=$mode
-    chmod o+rx /
-fi
+e2e_open_root_for_users
 USER_INI="$USER_HOME/.config/calculadora/calculadora.ini"
 rm -f "$USER_INI"
 
