@@ -212,6 +212,12 @@ void TfrmCalc::BuildUI() {
     // The keypad: one row per line, rows stretched evenly.
     FKeypadPanel = NewPanel(FMainPanel);
     auto* keypadBox = NewBox(QBoxLayout::TopToBottom, FKeypadPanel, 5);
+    // Set once here, before the keys exist: they inherit it at creation
+    // instead of resolving and propagating a font of their own, key by key.
+    QFont keyFont = FKeypadPanel->font();
+    keyFont.setPointSize(13);
+    keyFont.setBold(true);
+    FKeypadPanel->setFont(keyFont);
     keypadBox->setContentsMargins(5, 5, 5, 5);
 
     mainBox->addWidget(FDisplayPanel);
