@@ -120,8 +120,11 @@ void THistoryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex
 
 void THistoryListView::updateGeometries() {
     QAbstractItemView::updateGeometries();
-    const int h = RowHeight();
-    const qint64 total = qint64(RowCount()) * h;
+    const int rows = RowCount();
+    // An empty list scrolls nowhere: measuring a row would load the font at
+    // its size before anything is drawn with it. Inserted rows come back here.
+    const int h = rows > 0 ? RowHeight() : 1;
+    const qint64 total = qint64(rows) * h;
     const int height = viewport()->height();
     verticalScrollBar()->setSingleStep(h);
     verticalScrollBar()->setPageStep(height);

@@ -3,7 +3,9 @@
 #include "commands.h"
 
 #include <QRegularExpression>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,9 +112,21 @@ QString HintWithKey(const QString& hint, int command) {
 QString SpokenText(const QString& shown) {
     QString s = shown;
     s.replace(QLatin1Char('\n'), QStringLiteral(". "));
-    for (const auto& [plain, accented] : Accents) {
-        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QLatin1String(plain)),
-                                      QRegularExpression::CaseInsensitiveOption);
+    // Built once: compiling a pattern costs far more than matching it, and
+    // this runs for every key at start-up and after every command.
+    static const std::vector<QRegularExpression> Words = [] {
+        std::vector<QRegularExpression> words;
+        for (const auto& [plain, accented] : Accents)
+            words.emplace_back(QStringLiteral("\\b%1\\b").arg(QLatin1String(plain)),
+                               QRegularExpression::CaseInsensitiveOption);
+        return words;
+    }();
+    for (std::size_t i = 0; i < std::size(Accents); ++i) {
+        const auto& [plain, accented] = Accents[i];
+        // Most texts hold none of the words: skip the pattern outright.
+        if (!s.contains(QLatin1String(plain), Qt::CaseInsensitive))
+            continue;
+        const QRegularExpression& word = Words[i];
         QRegularExpressionMatch m;
         qsizetype from = 0;
         while ((m = word.match(s, from)).hasMatch()) {

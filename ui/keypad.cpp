@@ -102,10 +102,6 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const TKeyDef& def) {
                                 : TNumberFormat::Current().Decimal);
     key->FKind = def.Kind;
     key->FCommand = def.Command;
-    QFont f = key->font();
-    f.setPointSize(13);
-    f.setBold(true);
-    key->setFont(f);
     key->setCursor(Qt::PointingHandCursor);
     if (*def.Hint) {
         key->setToolTip(HintWithKey(QString::fromUtf8(def.Hint), def.Command));

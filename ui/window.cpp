@@ -223,6 +223,12 @@ void TfrmCalc::BuildUI() {
     FKeypadPanel = NewPanel(FMainPanel);
     FKeypadPanel->setObjectName(QStringLiteral("keypad"));
     auto* keypadBox = NewBox(QBoxLayout::TopToBottom, FKeypadPanel, 5);
+    // Set once here, before the keys exist: they inherit it at creation
+    // instead of resolving and propagating a font of their own, key by key.
+    QFont keyFont = FKeypadPanel->font();
+    keyFont.setPointSize(13);
+    keyFont.setBold(true);
+    FKeypadPanel->setFont(keyFont);
     keypadBox->setContentsMargins(5, 5, 5, 5);
 
     mainBox->addWidget(FDisplayPanel);
