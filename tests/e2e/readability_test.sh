@@ -85,15 +85,20 @@ primary=$(timeout 5 xclip -o -selection primary 2>/dev/null || true)
 xdotool key --clearmodifiers ctrl+q
 e2e_wait_exit 10
 
+# on_screen WHAT: the window measured last lies wholly on the 1280 x 1024 screen.
+on_screen() {
+    [ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] && [ $((WIN_X + WIN_W)) -le 1280 ] &&
+        [ $((WIN_Y + WIN_H)) -le 1024 ] ||
+        e2e_fail "$1 placed at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H on 1280x1024"
+}
+
 # --- A saved size larger than the screen: wholly on the screen.
 printf '[Ventana]\r\nLeft=100\r\nTop=100\r\nWidth=3000\r\nHeight=3000\r\n' >"$INI"
 e2e_start "$CALC"
 e2e_geometry "$E2E_WIN"
 shot oversize
 keep oversize
-[ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] && [ $((WIN_X + WIN_W)) -le 1280 ] &&
-    [ $((WIN_Y + WIN_H)) -le 1024 ] ||
-    e2e_fail "saved 3000x3000 placed at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H on 1280x1024"
+on_screen "saved 3000x3000"
 kill "$E2E_PID"
 e2e_wait_exit 10
 
@@ -104,9 +109,7 @@ settle
 e2e_geometry "$E2E_WIN"
 shot scale2
 keep scale2
-[ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] && [ $((WIN_X + WIN_W)) -le 1280 ] &&
-    [ $((WIN_Y + WIN_H)) -le 1024 ] ||
-    e2e_fail "first start at scale 2 placed at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H on 1280x1024"
+on_screen "first start at scale 2"
 whole scale2 display
 kill "$E2E_PID"
 e2e_wait_exit 10

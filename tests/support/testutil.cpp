@@ -44,11 +44,21 @@ QAction* MenuItem(QWidget* window, const QString& text) {
     return nullptr;
 }
 
-QLineEdit* DisplayField(QWidget* window) {
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
-        if (edit->accessibleName().startsWith(QStringLiteral("Resultado")))
-            return edit;
+namespace {
+
+// The first T whose spoken name begins with prefix: names that carry a state
+// ("Resultado: 15", "Memoria en uso") are found by their fixed part.
+template <typename T> T* SpokenNameStarting(QWidget* window, const QString& prefix) {
+    for (T* widget : window->findChildren<T*>())
+        if (widget->accessibleName().startsWith(prefix))
+            return widget;
     return nullptr;
+}
+
+} // namespace
+
+QLineEdit* DisplayField(QWidget* window) {
+    return SpokenNameStarting<QLineEdit>(window, QStringLiteral("Resultado"));
 }
 
 QString DisplayText(QWidget* window) {
@@ -62,10 +72,7 @@ QString ExpressionText(QWidget* window) {
 }
 
 QLabel* MemoryIndicator(QWidget* window) {
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (label->accessibleName().startsWith(QStringLiteral("Memoria")))
-            return label;
-    return nullptr;
+    return SpokenNameStarting<QLabel>(window, QStringLiteral("Memoria"));
 }
 
 QStringList HistoryLines(QWidget* window) {
