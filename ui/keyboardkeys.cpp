@@ -2,10 +2,7 @@
 
 #include "commands.h"
 
-#include <QRegularExpression>
-#include <iterator>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -109,32 +106,33 @@ QString HintWithKey(const QString& hint, int command) {
     return hint + QStringLiteral("\nTecla: ") + key;
 }
 
+namespace {
+
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
 QString SpokenText(const QString& shown) {
     QString s = shown;
     s.replace(QLatin1Char('\n'), QStringLiteral(". "));
-    // Built once: compiling a pattern costs far more than matching it, and
-    // this runs for every key at start-up and after every command.
-    static const std::vector<QRegularExpression> Words = [] {
-        std::vector<QRegularExpression> words;
-        for (const auto& [plain, accented] : Accents)
-            words.emplace_back(QStringLiteral("\\b%1\\b").arg(QLatin1String(plain)),
-                               QRegularExpression::CaseInsensitiveOption);
-        return words;
-    }();
-    for (std::size_t i = 0; i < std::size(Accents); ++i) {
-        const auto& [plain, accented] = Accents[i];
-        // Most texts hold none of the words: skip the pattern outright.
-        if (!s.contains(QLatin1String(plain), Qt::CaseInsensitive))
-            continue;
-        const QRegularExpression& word = Words[i];
-        QRegularExpressionMatch m;
-        qsizetype from = 0;
-        while ((m = word.match(s, from)).hasMatch()) {
+    // Whole words only, in any case; a plain search rather than a regular
+    // expression, whose engine would cost a start-up its pages and its compiler.
+    for (const auto& [plain, accented] : Accents) {
+        const QLatin1String word(plain);
+        qsizetype at = 0;
+        while ((at = s.indexOf(word, at, Qt::CaseInsensitive)) >= 0) {
+            const qsizetype end = at + word.size();
+            if ((at > 0 && IsWordChar(s.at(at - 1))) || (end < s.size() && IsWordChar(s.at(end)))) {
+                at = end;
+                continue;
+            }
             QString replacement = QString::fromUtf8(accented);
-            if (s.at(m.capturedStart()).isUpper())
+            if (s.at(at).isUpper())
                 replacement[0] = replacement.at(0).toUpper();
-            s.replace(m.capturedStart(), m.capturedLength(), replacement);
-            from = m.capturedStart() + replacement.size();
+            s.replace(at, word.size(), replacement);
+            at += replacement.size();
         }
     }
     return s;

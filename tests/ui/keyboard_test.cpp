@@ -177,6 +177,10 @@ TEST(SpokenText, PutsBackTheAccentsOfWindowTexts) {
         {"Borrar todo\nTecla: Mayus+Esc", "Borrar todo. Tecla: Mayús+Esc"},
         {"Calculo", "Cálculo"},
         {"1,234.5", "1,234.5"},
+        // Whole words only, wherever they stand.
+        {"RAIZ(9) y raiz", "Raíz(9) y raíz"},
+        {"raices calculos_ xvalida", "raices calculos_ xvalida"},
+        {"vacio.", "vacío."},
     };
     for (const auto& [shown, spoken] : cases)
         EXPECT_EQ(SpokenText(QString::fromUtf8(shown)), QString::fromUtf8(spoken));
