@@ -3,9 +3,10 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QResource>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -37,6 +38,22 @@ void PrintToTerminal(const QString& text) {
 }
 
 } // namespace
+
+QIcon WindowIcon() {
+    // Raw pixels made from the PNGs at build time, read where they lie in the
+    // program: no decoding, no image plugin, no themed icon lookup.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        const QResource pixels(QStringLiteral(":/icons/%1.argb").arg(size));
+        const QByteArray bytes = pixels.uncompressedData();
+        if (bytes.size() != qsizetype(size) * size * 4)
+            continue;
+        const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), size, size, size * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
 
 QString UsageText() {
     return QStringLiteral("Uso: calculadora [--pick | -p] [--out=ARCHIVO] [--value=NUMERO]\n"
@@ -77,15 +94,7 @@ void SetUpApplication(QApplication& app) {
     // The desktop entry's id: Wayland's app id, and what docks match windows by.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvale.Calculadora"));
 
-    // From the program's resources: a themed icon lookup costs start-up time.
-    // Read as PNG outright: guessing the format would load every image plugin.
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QImageReader reader(QStringLiteral(":/icons/%1x%1/calculadora.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(WindowIcon());
 
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
     // locale. windeployqt merges the catalogues into qt_es; without either

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QApplication;
+class QIcon;
 
 // The texts printed by --help and --version, each ending with a newline.
 QString UsageText();
@@ -14,6 +15,9 @@ QString VersionText();
 // Prints the usage or the version to standard output when args ask for one
 // and returns true: the program then ends without a window. False otherwise.
 bool AnswerTerminalOption(const QStringList& args);
+
+// The program's icon in 16, 32, 48 and 64 pixels.
+QIcon WindowIcon();
 
 // Names the application, ties its windows to the desktop entry, gives them the
 // program's icon and loads Qt's Spanish texts for its own dialogs.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -29,6 +31,22 @@ TEST(SetUpApplication, GivesQtsOwnDialogsSpanishTexts) {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), "Cancelar");
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove(u'&'), "Guardar");
+}
+
+// The icon's pixels are converted at build time; they must still be the
+// drawing's, colours and transparency included.
+TEST(WindowIcon, ShowsThePngsPixels) {
+    const QIcon icon = WindowIcon();
+    for (int size : {16, 32, 48, 64}) {
+        SCOPED_TRACE(size);
+        const QImage png = QImage(QStringLiteral(CALC_ICON_DIR "/%1x%1/calculadora.png").arg(size))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(png.isNull());
+        const QImage shown =
+            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown.size(), png.size());
+        EXPECT_TRUE(shown == png);
+    }
 }
 
 } // namespace
