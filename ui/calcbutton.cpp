@@ -87,7 +87,6 @@ TCalcButton::TCalcButton(QWidget* parent) : QFrame(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    SetColors(FFace, FText);
 }
 
 void TCalcButton::SetCaption(const QString& caption) {
@@ -102,15 +101,12 @@ void TCalcButton::SetCaption(const QString& caption) {
 }
 
 void TCalcButton::SetColors(TColor face, TColor text) {
+    // Kept here rather than in a palette: the key paints itself, and a
+    // palette per key costs every start its propagation.
+    if (face == FFace && text == FText)
+        return;
     FFace = face;
     FText = text;
-    // Kept in the palette too, for code and tools that read colours there.
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToQColor(face));
-    p.setColor(QPalette::Button, ToQColor(face));
-    p.setColor(QPalette::WindowText, ToQColor(text));
-    p.setColor(QPalette::ButtonText, ToQColor(text));
-    setPalette(p);
     update();
 }
 

@@ -198,11 +198,13 @@ TCalcTheme GetTheme(int index) {
 void TfrmCalc::ApplyTheme() {
     SetBackground(this, FTheme.FormBg);
     KeepDefaultLook(FMainMenu);
+    // These panels take the window's colour by inheritance: a palette of their
+    // own would only be passed down to every key again.
     for (QWidget* w : {FMainPanel, FKeypadPanel, FDisplayPanel, FInfoPanel, FAcceptPanel})
-        SetBackground(w, FTheme.FormBg);
+        w->setAutoFillBackground(true);
     for (QWidget* row : FKeypadPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!qobject_cast<TCalcButton*>(row))
-            SetBackground(row, FTheme.FormBg);
+            row->setAutoFillBackground(true);
     SetBoxColors(FDisplayEdit, FTheme.DisplayBg, FTheme.DisplayText);
     SetTextColor(FExprLabel, FTheme.DisplayInfoText);
     SetTextColor(FMemoryLabel, FTheme.DisplayInfoText);
