@@ -1,6 +1,7 @@
 // The keypad key: its painting, its mouse handling and what assistive
 // technology sees of it.
 #include "calcbutton.h"
+#include "keyboardkeys.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -30,7 +31,8 @@ public:
         case QAccessible::Description:
             if (!Button()->accessibleDescription().isEmpty())
                 return Button()->accessibleDescription();
-            return Button()->toolTip();
+            // Spoken from the hint only when a reader asks, not for every key at start.
+            return SpokenText(Button()->toolTip());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -132,14 +134,13 @@ void TCalcButton::paintEvent(QPaintEvent*) {
     const QColor topLeft = Lowered() ? dark : light;
     const QColor bottomRight = Lowered() ? light : dark;
     const int w = lineWidth();
+    // Edges as one-pixel fills: the same pixels as lines, without a pen.
     for (int i = 0; i < w; ++i) {
         const QRect e = r.adjusted(i, i, -i, -i);
-        p.setPen(topLeft);
-        p.drawLine(e.topLeft(), e.topRight());
-        p.drawLine(e.topLeft(), e.bottomLeft());
-        p.setPen(bottomRight);
-        p.drawLine(e.bottomLeft(), e.bottomRight());
-        p.drawLine(e.topRight(), e.bottomRight());
+        p.fillRect(QRect(e.left(), e.top(), e.width(), 1), topLeft);
+        p.fillRect(QRect(e.left(), e.top(), 1, e.height()), topLeft);
+        p.fillRect(QRect(e.left(), e.bottom(), e.width(), 1), bottomRight);
+        p.fillRect(QRect(e.right(), e.top(), 1, e.height()), bottomRight);
     }
 
     p.setFont(font());

@@ -105,7 +105,6 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const TKeyDef& def) {
     key->setCursor(Qt::PointingHandCursor);
     if (*def.Hint) {
         key->setToolTip(HintWithKey(QString::fromUtf8(def.Hint), def.Command));
-        key->setAccessibleDescription(SpokenText(key->toolTip()));
     }
     key->setAccessibleName(QString::fromUtf8(def.SpokenName));
     // Equal widths whatever the caption.

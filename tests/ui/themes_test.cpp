@@ -233,6 +233,17 @@ TEST_F(ThemeWindowTest, PaintedColoursMatchThePalette) {
         EXPECT_EQ(at(digit, {4, digit->height() / 2}), ToQColor(t.DigitBg));
         EXPECT_EQ(at(equals, {4, equals->height() / 2}), ToQColor(t.EqualsBg));
 
+        // A raised key: lit along its top and left, shaded along its bottom
+        // and right, the shade winning the two corners where they meet.
+        const int w = digit->width(), h = digit->height();
+        const int face = ToQColor(t.DigitBg).lightness();
+        for (QPoint lit : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(0, 0)})
+            EXPECT_GT(at(digit, lit).lightness(), face) << lit.x() << "," << lit.y();
+        for (QPoint shaded :
+             {QPoint(w / 2, h - 1), QPoint(w - 1, h / 2), QPoint(w - 1, 0), QPoint(0, h - 1)})
+            EXPECT_LE(at(digit, shaded).lightness(), face) << shaded.x() << "," << shaded.y();
+        EXPECT_EQ(at(digit, {1, 1}), ToQColor(t.DigitBg));
+
         // The "=" caption is drawn in the theme's caption colour.
         const QRect r(equals->mapTo(Form.get(), QPoint(0, 0)), equals->size());
         bool captionFound = false;
