@@ -56,6 +56,7 @@ e2e_wait_until 20 has_other_window '^Imprimir' || {
     e2e_fail "no print dialog"
 }
 maps_print_support || e2e_fail "a print dialog without print support mapped"
+sleep 0.5 # painted, for the screenshot
 e2e_screenshot print-dialog
 xdotool windowfocus --sync "$(other_window '^Imprimir')" 2>/dev/null || true
 xdotool key Escape
@@ -72,6 +73,7 @@ MAIN=$E2E_WIN
 type_sum
 xdotool key --clearmodifiers ctrl+p
 e2e_wait_until 20 has_other_window '^Calculadora$' || e2e_fail "no box without the module"
+sleep 0.5
 e2e_screenshot print-no-module
 has_other_window '^Imprimir' && e2e_fail "a print dialog without the module"
 xdotool windowfocus --sync "$(other_window '^Calculadora$')" 2>/dev/null || true
