@@ -15,6 +15,8 @@ TPrintHistoryEntry LoadedEntry = nullptr;
 QStringList PrintModuleDirs(const QString& appDir) {
     // Only fixed places next to the program: never the current folder or a
     // search path, where anyone could plant a library.
+    if (!QDir::isAbsolutePath(appDir))
+        return {};
     const QString beside = QDir::cleanPath(appDir);
     QStringList dirs{beside};
     const QString installed =
@@ -27,8 +29,10 @@ QStringList PrintModuleDirs(const QString& appDir) {
 TPrintHistoryEntry LoadPrintModule(const QStringList& dirs, QString* error) {
     bool found = false;
     for (const QString& dir : dirs) {
+        if (!QDir::isAbsolutePath(dir))
+            continue;
         const QString path = dir + QLatin1Char('/') + QStringLiteral(CALC_PRINT_MODULE_FILE);
-        if (!QFileInfo(path).isAbsolute() || !QFileInfo::exists(path))
+        if (!QFileInfo::exists(path))
             continue;
         found = true;
         // Never unloaded: the entry point stays valid for the program's life.

@@ -454,6 +454,7 @@ TEST_F(History, PrintModuleIsLoadedFromTheFirstFolderThatHasIt) {
         {{broken, good}, true, ""},
         // Relative folders are never searched, even where the module is.
         {{QDir::current().relativeFilePath(good)}, false, "no se encontro el modulo de impresion"},
+        {{""}, false, "no se encontro el modulo de impresion"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dirs.join(" ").toStdString());
