@@ -43,6 +43,9 @@ TPrintHistoryEntry LoadPrintModule(const QStringList& dirs, QString* error) {
             return entry;
         qWarning().noquote() << "print module:" << library.errorString();
     }
+    if (!found)
+        qWarning().noquote() << "print module" << CALC_PRINT_MODULE_FILE << "not found in"
+                             << dirs.join(QStringLiteral(", "));
     if (error)
         *error = found ? QStringLiteral("no se pudo cargar el modulo de impresion")
                        : QStringLiteral("no se encontro el modulo de impresion");

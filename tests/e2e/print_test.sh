@@ -65,7 +65,7 @@ still_responds "$CALC" "the print dialog"
 e2e_quit
 
 # Without the module: a box says printing failed; nothing else breaks.
-rm -rf "$E2E_TMP/bin"
+rm -rf "${E2E_TMP:?}/bin"
 CALC=$(e2e_copy_binary "$BIN")
 rm "${CALC%/*}/calcprint.so"
 e2e_start "$CALC"
@@ -76,6 +76,10 @@ e2e_wait_until 20 has_other_window '^Calculadora$' || e2e_fail "no box without t
 sleep 0.5
 e2e_screenshot print-no-module
 has_other_window '^Imprimir' && e2e_fail "a print dialog without the module"
+# The box is the missing module's (the history is not empty): the program
+# names the folders it searched.
+grep -qF "calcprint.so not found in ${CALC%/*}" "$E2E_TMP/calc.out" ||
+    e2e_fail "the program did not report the missing module"
 xdotool windowfocus --sync "$(other_window '^Calculadora$')" 2>/dev/null || true
 xdotool key Return
 e2e_wait_until 10 no_other_window '.' || e2e_fail "the box stayed open"
