@@ -4,7 +4,8 @@
 #
 #   e2e_init              scratch folder $E2E_TMP, artifacts folder $E2E_ART
 #   e2e_start_xvfb        Xvfb on a free display; exports DISPLAY
-#   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
+#   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there), with the
+#                         print module beside it when BIN has one; prints the copy
 #   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is mapped
 #   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC
 #   e2e_wait_until SECS CMD..  polls CMD until it succeeds
@@ -88,6 +89,10 @@ e2e_copy_binary() {
     local copy="$E2E_TMP/bin/$(basename "$1")"
     mkdir -p "$E2E_TMP/bin"
     cp "$1" "$copy"
+    # Printing loads this module from beside the program.
+    if [ -f "$(dirname "$1")/calcprint.so" ]; then
+        cp "$(dirname "$1")/calcprint.so" "$E2E_TMP/bin/"
+    fi
     echo "$copy"
 }
 

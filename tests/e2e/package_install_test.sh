@@ -54,6 +54,11 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     e2e_fail "apt-get install: $(tail -20 "$E2E_TMP/apt.log")"
 rm -f "$DEB_COPY"
 [ -x /usr/bin/calculadora ] || e2e_fail "no /usr/bin/calculadora after installing"
+MODULE=$(dpkg -L calculadora | grep '/calculadora/calcprint\.so$' || true)
+[ -f "$MODULE" ] || e2e_fail "no print module installed"
+if readelf -d /usr/bin/calculadora | grep -q 'NEEDED.*PrintSupport'; then
+    e2e_fail "/usr/bin/calculadora links Qt's print support"
+fi
 sleep 1
 touch "$E2E_TMP/stamp"
 
@@ -116,7 +121,7 @@ written=$(find /usr -xdev -newer "$E2E_TMP/stamp" 2>/dev/null | sed -n 1,20p)
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 calculadora \
     >"$E2E_TMP/purge.log" 2>&1 || e2e_fail "purge: $(tail -20 "$E2E_TMP/purge.log")"
 INSTALLED=0
-for path in /usr/bin/calculadora /usr/share/doc/calculadora /usr/share/man/man1/calculadora.1.gz \
+for path in /usr/bin/calculadora "${MODULE%/*}" /usr/share/doc/calculadora /usr/share/man/man1/calculadora.1.gz \
     /usr/share/applications/com.norvale.Calculadora.desktop; do
     [ ! -e "$path" ] || e2e_fail "$path left after purging"
 done

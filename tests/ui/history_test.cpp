@@ -1,14 +1,18 @@
 #include "commands.h"
 #include "history.h"
 #include "historymodel.h"
+#include "historyprint.h"
+#include "printmodule.h"
 #include "testutil.h"
 #include "window.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -379,6 +383,7 @@ TEST_F(History, EmptyListShowsAMessageInsteadOfADialog) {
 }
 
 TEST_F(History, PrintCancelledPrintsNothing) {
+    SetPrintHistoryEntry(&CalcPrintHistory);
     TfrmCalc w(nullptr, IniPath());
     w.AddHistory("1 + 1 = 2");
     bool sawDialog = false;
@@ -387,8 +392,77 @@ TEST_F(History, PrintCancelledPrintsNothing) {
         static_cast<QDialog*>(widget)->reject();
     }});
     w.PrintHistoryClick();
+    SetPrintHistoryEntry(nullptr);
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(driver.Unexpected, 0);
+}
+
+bool FailingPrint(QWidget*, const QStringList&, QString* error) {
+    *error = "la impresora informo de un error";
+    return false;
+}
+
+// The test program has no module beside it, so the window finds none.
+TEST_F(History, PrintThatCannotStartOrFailsSaysWhy) {
+    const struct {
+        TPrintHistoryEntry entry;
+        QString box;
+    } cases[] = {
+        {nullptr, "No se pudo imprimir: no se encontro el modulo de impresion"},
+        {&FailingPrint, "No se pudo imprimir: la impresora informo de un error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        SetPrintHistoryEntry(c.entry);
+        TfrmCalc w(nullptr, IniPath());
+        w.AddHistory("1 + 1 = 2");
+        ModalDriver driver({ExpectBox(c.box)});
+        w.PrintHistoryClick();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.Unexpected, 0);
+        EXPECT_EQ(w.HistoryLines(), QStringList{"1 + 1 = 2"});
+    }
+    SetPrintHistoryEntry(nullptr);
+}
+
+// The module is taken from the first folder that holds a usable one; a
+// missing or broken one gives the user a reason.
+TEST_F(History, PrintModuleIsLoadedFromTheFirstFolderThatHasIt) {
+    const QFileInfo built(QStringLiteral(CALC_TEST_PRINT_MODULE));
+    ASSERT_TRUE(built.exists()) << CALC_TEST_PRINT_MODULE;
+    const QString name = built.fileName();
+    const QString empty = FDir.filePath("vacia");
+    const QString broken = FDir.filePath("rota");
+    const QString good = built.absolutePath();
+    QDir().mkpath(empty);
+    QDir().mkpath(broken);
+    QFile junk(broken + "/" + name);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no es una biblioteca");
+    junk.close();
+
+    const struct {
+        QStringList dirs;
+        bool loads;
+        QString error;
+    } cases[] = {
+        {{}, false, "no se encontro el modulo de impresion"},
+        {{empty}, false, "no se encontro el modulo de impresion"},
+        {{broken}, false, "no se pudo cargar el modulo de impresion"},
+        {{good}, true, ""},
+        {{empty, good}, true, ""},
+        {{broken, good}, true, ""},
+        // Relative folders are never searched, even where the module is.
+        {{QDir::current().relativeFilePath(good)}, false, "no se encontro el modulo de impresion"},
+        {{""}, false, "no se encontro el modulo de impresion"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dirs.join(" ").toStdString());
+        QString error;
+        const TPrintHistoryEntry entry = LoadPrintModule(c.dirs, &error);
+        EXPECT_EQ(entry != nullptr, c.loads);
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST_F(History, PrintedPagesCarryTheHeadingOnceAndEveryLineInOrder) {
