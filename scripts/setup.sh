@@ -32,6 +32,9 @@ packages=(
 if [ "$mode" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)
 fi
+if [ "$mode" = bench ]; then
+    packages+=(valgrind)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
