@@ -6,8 +6,10 @@
 #     read from /proc), the figure that holds on a busy machine;
 #   - wall time from launch to the map;
 #   - resident memory once the first paint has settled.
-# References: the bare window at its own size, and the same window at the
-# calculator's 660 x 480, which shows what the size alone costs.
+# References: the bare window at its own size; the same window at the
+# calculator's 660 x 480, which shows what the size alone costs; and that
+# window showing the calculator's texts in its fonts (--texts), which shows
+# what the content costs when plain Qt widgets draw it.
 # Ratios are taken within each round (the programs of a round run back to
 # back, so they see the same load); the report gives the median and the
 # quartiles of those ratios.
@@ -22,4 +24,5 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python3 "$HERE/startup_rounds.py" "$ROUNDS" \
     calculadora "$(printf %q "$CALC")" \
     "bare Qt" "$(printf %q "$BARE")" \
-    "bare Qt 660x480" "$(printf %q "$BARE") --size=660x480"
+    "bare Qt 660x480" "$(printf %q "$BARE") --size=660x480" \
+    "bare Qt, calc. texts" "$(printf %q "$BARE") --size=660x480 --texts"

@@ -48,13 +48,14 @@ count() {
     show=$(inclusive "$report" "QWidget::show()")
     loop=$(inclusive "$report" "QApplication::exec()")
     awk -v n="$name" -v t="$total" -v m="$main" -v q="$qapp" -v f="$fonts" -v s="$show" -v l="$loop" \
-        'BEGIN { M = 1e6; printf "%-18s %7.1f %8.1f %8.1f %6.1f %7.1f %6.1f %6.1f\n", n, t / M,
+        'BEGIN { M = 1e6; printf "%-21s %7.1f %8.1f %8.1f %6.1f %7.1f %6.1f %6.1f\n", n, t / M,
                  (t - m) / M, q / M, f / M, (m - q - f - s - l) / M, s / M, l / M }'
 }
 
 echo "millions of instructions, from exec to 2 s after the window maps"
-printf "%-18s %7s %8s %8s %6s %7s %6s %6s\n" program total "before" QApp fonts window show paint
-printf "%-18s %7s %8s %8s %6s %7s %6s %6s\n" "" "" main "" "" "" "" ""
+printf "%-21s %7s %8s %8s %6s %7s %6s %6s\n" program total "before" QApp fonts window show paint
+printf "%-21s %7s %8s %8s %6s %7s %6s %6s\n" "" "" main "" "" "" "" ""
 count calculadora "$CALC"
 count "bare Qt" "$BARE"
 count "bare Qt 660x480" "$BARE" --size=660x480
+count "bare Qt, calc. texts" "$BARE" --size=660x480 --texts
