@@ -147,6 +147,22 @@ const TCalcTheme Themes[ThemeCount] = {
     },
 };
 
+// Which of a theme's colours each kind of key wears; any other kind wears the
+// digits'.
+struct TKindColors {
+    qint32 Kind;
+    TColor TCalcTheme::*Face;
+    TColor TCalcTheme::*Text;
+};
+const TKindColors DigitColors = {bkDigit, &TCalcTheme::DigitBg, &TCalcTheme::DigitText};
+const TKindColors KindColors[] = {
+    {bkOperator, &TCalcTheme::OperatorBg, &TCalcTheme::OperatorText},
+    {bkFunction, &TCalcTheme::FunctionBg, &TCalcTheme::FunctionText},
+    {bkMemory, &TCalcTheme::MemoryBg, &TCalcTheme::MemoryText},
+    {bkClear, &TCalcTheme::ClearBg, &TCalcTheme::ClearText},
+    {bkEquals, &TCalcTheme::EqualsBg, &TCalcTheme::EqualsText},
+};
+
 void SetBackground(QWidget* w, TColor c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(c));
@@ -222,26 +238,11 @@ void TfrmCalc::ColorButtons(QWidget* container) {
         if (!w)
             continue;
         if (auto* key = qobject_cast<TCalcButton*>(w)) {
-            switch (key->FKind) {
-            case bkOperator:
-                key->SetColors(FTheme.OperatorBg, FTheme.OperatorText);
-                break;
-            case bkFunction:
-                key->SetColors(FTheme.FunctionBg, FTheme.FunctionText);
-                break;
-            case bkMemory:
-                key->SetColors(FTheme.MemoryBg, FTheme.MemoryText);
-                break;
-            case bkClear:
-                key->SetColors(FTheme.ClearBg, FTheme.ClearText);
-                break;
-            case bkEquals:
-                key->SetColors(FTheme.EqualsBg, FTheme.EqualsText);
-                break;
-            default:
-                key->SetColors(FTheme.DigitBg, FTheme.DigitText);
-                break;
-            }
+            const TKindColors* colors = &DigitColors;
+            for (const TKindColors& kind : KindColors)
+                if (kind.Kind == key->FKind)
+                    colors = &kind;
+            key->SetColors(FTheme.*colors->Face, FTheme.*colors->Text);
         }
         ColorButtons(w);
     }
