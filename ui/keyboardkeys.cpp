@@ -66,6 +66,10 @@ const std::pair<const char*, const char*> Accents[] = {
     {"boton", "botón"},     {"edicion", "edición"},
 };
 
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
 } // namespace
 
 int ExtraKeyCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -105,14 +109,6 @@ QString HintWithKey(const QString& hint, int command) {
         return hint;
     return hint + QStringLiteral("\nTecla: ") + key;
 }
-
-namespace {
-
-bool IsWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-} // namespace
 
 QString SpokenText(const QString& shown) {
     QString s = shown;

@@ -214,13 +214,10 @@ TCalcTheme GetTheme(int index) {
 void TfrmCalc::ApplyTheme() {
     SetBackground(this, FTheme.FormBg);
     KeepDefaultLook(FMainMenu);
-    // These panels take the window's colour by inheritance: a palette of their
-    // own would only be passed down to every key again.
-    for (QWidget* w : {FMainPanel, FKeypadPanel, FDisplayPanel, FInfoPanel, FAcceptPanel})
-        w->setAutoFillBackground(true);
-    for (QWidget* row : FKeypadPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<TCalcButton*>(row))
-            row->setAutoFillBackground(true);
+    // The main, keypad, display, info and accept panels and the keypad rows
+    // fill their background (set when they are made) in the window's colour
+    // by inheritance: a palette of their own would only be passed down to
+    // every key again.
     SetBoxColors(FDisplayEdit, FTheme.DisplayBg, FTheme.DisplayText);
     SetTextColor(FExprLabel, FTheme.DisplayInfoText);
     SetTextColor(FMemoryLabel, FTheme.DisplayInfoText);
