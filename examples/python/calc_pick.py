@@ -54,6 +54,8 @@ def pick_value(start=None, calculator=None):
             raise CalculatorError(message or "no display available for the calculator")
         if run.returncode == 2:
             raise CalculatorError("the calculator could not write the value")
+        if run.returncode < 0:
+            raise CalculatorError(f"{calculator} was ended by signal {-run.returncode}: {message}")
         if run.returncode != 0:
             raise CalculatorError(f"{calculator} ended with status {run.returncode}: {message}")
         try:

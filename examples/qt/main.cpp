@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
 
     // The caller's own work goes on while the calculator is open.
     QTimer::singleShot(0, &app, [] {
-        std::fprintf(stderr, "calc_pick_qt: the calculator is open; events still flow\n");
+        std::fprintf(stderr, "calc_pick_qt: waiting for the calculator; events still flow\n");
     });
     return app.exec();
 }

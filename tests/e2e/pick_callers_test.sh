@@ -20,6 +20,9 @@ export PATH="$(dirname "$CALC"):$PATH"
 # Each call makes its folder here; whatever a call leaves shows.
 export TMPDIR=$E2E_TMP/tmp
 mkdir -p "$TMPDIR"
+# Without it Qt makes its runtime folder in TMPDIR.
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # An aborting calculator must not leave core files behind.
 ulimit -c 0
 KINDS=(shell python qt)
@@ -61,6 +64,14 @@ found_window() {
 }
 
 declare -A PID WIN
+# A caller still running when the test stops ends with it.
+end_callers() {
+    local pid
+    for pid in "${PID[@]}"; do kill "$pid" 2>/dev/null || true; done
+    e2e_cleanup
+}
+trap end_callers EXIT
+
 # start_bg NAME KIND START [VAR=VALUE...]: starts an example in the background.
 start_bg() {
     local name=$1
@@ -89,13 +100,14 @@ finish() {
     e2e_wait_until "$2" bash -c "! kill -0 ${PID[$1]}" || e2e_fail "$1: still running after $2 s"
     RC=0
     wait "${PID[$1]}" || RC=$?
+    unset "PID[$1]"
 }
 
 # confirm NAME [KEYS]: types KEYS and = in that window, then Ctrl+Enter.
 confirm() {
     xdotool windowfocus --sync "${WIN[$1]}"
     if [ -n "${2-}" ]; then
-        xdotool type --delay 30 "$2"
+        xdotool type --delay 30 -- "$2"
         xdotool key Return
     fi
     xdotool key --clearmodifiers ctrl+Return
