@@ -16,7 +16,7 @@ e2e_init
 e2e_start_xvfb
 CALC=$(e2e_copy_binary "$BIN")
 # The examples look for calculadora on PATH unless CALCULADORA names it.
-export PATH="$(dirname "$CALC"):$PATH"
+PATH="$(dirname "$CALC"):$PATH"
 # Each call makes its folder here; whatever a call leaves shows.
 export TMPDIR=$E2E_TMP/tmp
 mkdir -p "$TMPDIR"
@@ -26,8 +26,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # An aborting calculator must not leave core files behind.
 ulimit -c 0
 KINDS=(shell python qt)
-ES=(LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8)
-US=(LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8)
 
 # caller KIND START [VAR=VALUE...]: runs one example in the foreground with
 # START as its start value (none when empty), in that environment.
@@ -136,22 +134,20 @@ expect_tmp_clean() {
 # example passes (not start at 0), and the result keeps "." under es_ES.
 values=(
     # kind | locale | start | keys | result
-    "shell|ES|12.5|+0.25|12.75"
-    "shell|US|-0.05|*2|-0.1"
-    "python|ES|-1234567.5|-0.25|-1234567.75"
-    "python|US|12.5|+0.25|12.75"
-    "qt|ES|12.5|+0.25|12.75"
-    "qt|US|-0.05|*2|-0.1"
+    "shell|es_ES.UTF-8|12.5|+0.25|12.75"
+    "shell|en_US.UTF-8|-0.05|*2|-0.1"
+    "python|es_ES.UTF-8|-1234567.5|-0.25|-1234567.75"
+    "python|en_US.UTF-8|12.5|+0.25|12.75"
+    "qt|es_ES.UTF-8|12.5|+0.25|12.75"
+    "qt|en_US.UTF-8|-0.05|*2|-0.1"
     # 16 digits: rounded to 15, returned in scientific notation.
-    "qt|ES|1234567890123456||1.23456789012346E15"
-    "shell|ES|0.000001||1E-6"
-    "python|ES|3||3"
+    "qt|es_ES.UTF-8|1234567890123456||1.23456789012346E15"
+    "shell|es_ES.UTF-8|0.000001||1E-6"
+    "python|es_ES.UTF-8|3||3"
 )
 for row in "${values[@]}"; do
     IFS='|' read -r kind locale start keys result <<<"$row"
-    declare -n env_of=$locale
-    launch value "$kind" "$start" "${env_of[@]}"
-    unset -n env_of
+    launch value "$kind" "$start" "LC_ALL=$locale" "LANG=$locale"
     confirm value "$keys"
     expect value "$kind" "$result"
     expect_tmp_clean "$kind, $start"
