@@ -1,4 +1,4 @@
-# Pick-Value [-Start <decimal>] [-Calculator <path>]
+# Read-CalculatorValue [-Start <decimal>] [-Calculator <path>]
 #
 # Asks the user for a number with the Norvale calculator in pick mode and
 # waits until its window closes. Returns the number as text with "." as
@@ -6,12 +6,12 @@
 # throws when the calculator could not run or could not write the value.
 #
 #   . .\calc_pick.ps1
-#   $amount = Pick-Value -Start 12.5
+#   $amount = Read-CalculatorValue -Start 12.5
 #
 # Written for Windows PowerShell 5.1 and PowerShell 7. NOT RUN: the project's
 # tests run on Linux only; the shell, Python and Qt examples are the tested ones.
 
-function Pick-Value {
+function Read-CalculatorValue {
     param(
         [Nullable[decimal]] $Start = $null,
         [string] $Calculator = $(if ($env:CALCULADORA) { $env:CALCULADORA } else { 'calculadora.exe' })
