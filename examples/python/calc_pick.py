@@ -73,10 +73,16 @@ def pick_value(start=None, calculator=None):
 
 
 def main():
-    start = sys.argv[1] if len(sys.argv) > 1 else None
+    start = None
+    if len(sys.argv) > 1:
+        try:
+            start = Decimal(sys.argv[1])
+        except InvalidOperation:
+            print(f"calc_pick: not a number: {sys.argv[1]}", file=sys.stderr)
+            return 1
     try:
-        value = pick_value(Decimal(start) if start else None)
-    except (CalculatorError, InvalidOperation, ValueError) as error:
+        value = pick_value(start)
+    except (CalculatorError, ValueError) as error:
         print(f"calc_pick: {error}", file=sys.stderr)
         return 1
     print("cancelled" if value is None else value)
