@@ -35,28 +35,9 @@ protected:
         Format.reset();
     }
 
-    // Types text on the keyboard; "\n" is Enter, "\x1b" Escape, "\x7f" Delete,
-    // "\b" Backspace. Keys go to the window itself unless a target is given.
+    // Keys go to the window itself unless a target is given.
     void Type(const QString& keys, QWidget* target = nullptr) {
-        QWidget* w = target ? target : Form.get();
-        for (QChar c : keys) {
-            switch (c.unicode()) {
-            case '\n':
-                QTest::keyClick(w, Qt::Key_Return);
-                break;
-            case 0x1b:
-                QTest::keyClick(w, Qt::Key_Escape);
-                break;
-            case 0x7f:
-                QTest::keyClick(w, Qt::Key_Delete);
-                break;
-            case '\b':
-                QTest::keyClick(w, Qt::Key_Backspace);
-                break;
-            default:
-                QTest::keyClick(w, c.toLatin1());
-            }
-        }
+        TypeKeys(target ? target : Form.get(), keys);
     }
 
     std::string Display() const { return DisplayText(Form.get()).toStdString(); }

@@ -40,60 +40,6 @@ void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-// Answers the modal dialogs and boxes a handler opens, one step per dialog,
-// in the order they appear. A dialog without a step is closed and counted, so
-// an unexpected box fails the test instead of hanging it.
-class ModalDriver {
-public:
-    using Step = std::function<void(QWidget*)>;
-    explicit ModalDriver(std::initializer_list<Step> steps) : FSteps(steps) {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
-        FTimer.start(5);
-    }
-    int Unexpected = 0;
-    bool Done() const { return FSteps.empty(); }
-
-private:
-    void Tick() {
-        QWidget* w = QApplication::activeModalWidget();
-        // A dialog seen once (still open under a box it opened) is not new.
-        if (!w || FSeen.contains(w))
-            return;
-        FSeen << w;
-        if (FSteps.empty()) {
-            ++Unexpected;
-            w->close();
-            return;
-        }
-        const Step step = FSteps.front();
-        FSteps.pop_front();
-        // Run outside this timer's slot: a step may open a nested modal box,
-        // and a timer is not delivered again while its slot is running.
-        QTimer::singleShot(0, w, [step, w] { step(w); });
-    }
-    std::deque<Step> FSteps;
-    QList<QPointer<QWidget>> FSeen;
-    QTimer FTimer;
-};
-
-// A step that expects a message box with only OK and this text, and closes it.
-ModalDriver::Step ExpectBox(const QString& text, QString* seen = nullptr) {
-    return [text, seen](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        EXPECT_NE(box, nullptr);
-        if (!box) {
-            w->close();
-            return;
-        }
-        if (seen)
-            *seen = box->text();
-        else
-            EXPECT_EQ(box->text(), text);
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-        box->button(QMessageBox::Ok)->click();
-    };
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");

@@ -31,8 +31,7 @@ protected:
     }
 
     void Type(const char* keys, QWidget* target = nullptr) {
-        for (const char* c = keys; *c; ++c)
-            QTest::keyClick(target ? target : Form.get(), *c);
+        TypeKeys(target ? target : Form.get(), QString::fromLatin1(keys));
     }
 
     QString Display() const { return DisplayText(Form.get()); }

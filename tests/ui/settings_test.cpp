@@ -49,22 +49,6 @@ protected:
     return ::testing::AssertionFailure() << "no \"" << part << "\" in:\n" << text;
 }
 
-// Counts and closes any modal box that shows up, so that a wrong message box
-// fails the test instead of hanging it.
-struct ModalWatch {
-    QTimer Timer;
-    int Seen = 0;
-    ModalWatch() {
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                ++Seen;
-                w->close();
-            }
-        });
-        Timer.start(10);
-    }
-};
-
 const std::string FirstSave = "[Opciones]\r\n"
                               "Boton00=0\r\n"
                               "Boton000=0\r\n"
@@ -285,14 +269,14 @@ TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
     QFile blocker(FDir.filePath("folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ModalWatch watch;
+    ModalDriver watch;
     TfrmCalcProbe w(nullptr, FDir.filePath("folder/calculadora.ini"));
     w.FontBiggerClick();
     w.Show00Click();
     EXPECT_EQ(HistoryFontSize(&w), 11);
     EXPECT_NE(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr);
     w.close();
-    EXPECT_EQ(watch.Seen, 0);
+    EXPECT_EQ(watch.Unexpected, 0);
     EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isFile());
 }
 
@@ -301,7 +285,7 @@ TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
 TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     const std::string old = "[Otros]\r\nClave=" + std::string(400, 'x') + "\r\n";
     WriteIni(QByteArray::fromStdString(old));
-    ModalWatch watch;
+    ModalDriver watch;
     TfrmCalcProbe w(nullptr, FPath);
 
     struct rlimit saved {};
@@ -316,7 +300,7 @@ TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
 
     EXPECT_EQ(HistoryFontSize(&w), 11);
     EXPECT_EQ(ReadIni(), old);
-    EXPECT_EQ(watch.Seen, 0);
+    EXPECT_EQ(watch.Unexpected, 0);
     // The next save tries again and succeeds.
     w.FontBiggerClick();
     EXPECT_EQ(ReadIni().substr(0, old.size()), old);
