@@ -445,8 +445,8 @@ TEST_F(MenusTest, ShortcutsReachTheirItems) {
 
 TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
     const QKeyCombination enters[] = {
-        {Qt::ControlModifier, Qt::Key_Return},
-        {Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter},
+        Qt::ControlModifier | Qt::Key_Return,
+        Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Enter,
     };
     for (const QKeyCombination enter : enters) {
         for (const bool pick : {false, true}) {
@@ -461,8 +461,9 @@ TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
             EXPECT_EQ(DisplayText(form.get()), "3");
             QFile f(Out);
             EXPECT_EQ(f.exists(), pick);
-            if (pick && f.open(QIODevice::ReadOnly))
+            if (pick && f.open(QIODevice::ReadOnly)) {
                 EXPECT_EQ(f.readAll(), QByteArray("3\r\n"));
+            }
         }
     }
 }
