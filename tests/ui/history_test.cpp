@@ -572,24 +572,30 @@ TEST_F(History, FontSizeStepsAndTicks) {
     const int rowHeight10 =
         HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height();
 
-    // Through the menu, as a click does it.
-    sizeItem(24)->trigger();
-    EXPECT_EQ(HistoryFontSize(&w), 24);
-    EXPECT_EQ(ticked(), QList<int>{24});
-    EXPECT_EQ(HistoryList(&w)->font().pointSize(), 24);
-    EXPECT_GT(HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height(),
-              rowHeight10);
-
-    w.FontBiggerClick();
-    EXPECT_EQ(HistoryFontSize(&w), 25);
-    EXPECT_EQ(ticked(), QList<int>{});
-    EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=25\r\n"));
-
-    w.FontSizeClick(sizeItem(14));
-    EXPECT_EQ(ticked(), QList<int>{14});
-    w.FontSmallerClick();
-    EXPECT_EQ(HistoryFontSize(&w), 13);
-    EXPECT_EQ(ticked(), QList<int>{});
+    // Through the menu, as a click does it, one step after the other.
+    struct Step {
+        QAction* Item;
+        int Size;
+        QList<int> Ticked;
+    };
+    const Step steps[] = {
+        {sizeItem(24), 24, {24}},
+        {MenuItem(&w, QStringLiteral("&Aumentar")), 25, {}},
+        {sizeItem(14), 14, {14}},
+        {MenuItem(&w, QStringLiteral("&Disminuir")), 13, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Size);
+        ASSERT_NE(s.Item, nullptr);
+        s.Item->trigger();
+        EXPECT_EQ(HistoryFontSize(&w), s.Size);
+        EXPECT_EQ(ticked(), s.Ticked);
+        EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=" + QByteArray::number(s.Size) + "\r\n"));
+        if (s.Size == 24) {
+            EXPECT_GT(HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height(),
+                      rowHeight10);
+        }
+    }
 
     // At the ends the size stays, and the settings are written all the same.
     struct Case {

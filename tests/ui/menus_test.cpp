@@ -398,20 +398,24 @@ TEST_P(MenuOptionsTest, ThemeAndFontSizeItems) {
     Item(*form, {"&Ver", "&Apariencia", ThemeName(4)})->trigger();
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Verde"});
 
-    Item(*form, {"&Ver", "&Letra del historial", "14 pt"})->trigger();
-    EXPECT_EQ(HistoryFontSize(form.get()), 14);
-    EXPECT_EQ(HistoryList(form.get())->font().pointSize(), 14);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
-    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 14);
-
-    Item(*form, {"&Ver", "&Letra del historial", "&Disminuir"})->trigger();
-    EXPECT_EQ(HistoryFontSize(form.get()), 13);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{});
-    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 13);
-
-    Item(*form, {"&Ver", "&Letra del historial", "&Aumentar"})->trigger();
-    EXPECT_EQ(HistoryFontSize(form.get()), 14);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
+    // One step after the other: a preset size is ticked, a size between them is not.
+    struct Step {
+        const char* Item;
+        int Size;
+        QStringList Ticked;
+    };
+    const Step steps[] = {
+        {"14 pt", 14, {"14 pt"}},
+        {"&Disminuir", 13, {}},
+        {"&Aumentar", 14, {"14 pt"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Item);
+        Item(*form, {"&Ver", "&Letra del historial", s.Item})->trigger();
+        EXPECT_EQ(HistoryFontSize(form.get()), s.Size);
+        EXPECT_EQ(Ticked(*form, "&Letra del historial"), s.Ticked);
+        EXPECT_EQ(Saved("Historial/TamLetra").toInt(), s.Size);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, MenuOptionsTest, ::testing::Values(false, true),

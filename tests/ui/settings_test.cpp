@@ -254,13 +254,33 @@ TEST_F(Settings, HistoryWidthIsTakenFromThePanelAlsoWhileHidden) {
     EXPECT_EQ(next.FHistWidth, 800);
 }
 
-TEST_F(Settings, PanelHiddenFromTheStartKeepsTheLoadedWidth) {
-    WriteIni("[Opciones]\nHistorial=0\n[Historial]\nAncho=300\n");
-    TfrmCalcProbe w(nullptr, FPath);
-    w.show();
-    QApplication::processEvents();
-    w.SaveSettings();
-    EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
+// Where no panel has been laid out to take a width from, the loaded one is written back.
+TEST_F(Settings, SavesWithoutAPanelWidthKeepTheLoadedWidth) {
+    struct Case {
+        const char* Name;
+        const char* Ini;
+        std::function<void(TfrmCalc&)> Save;
+    };
+    const Case cases[] = {
+        {"panel hidden from the start", "[Opciones]\nHistorial=0\n[Historial]\nAncho=300\n",
+         [](TfrmCalc& w) {
+             w.show();
+             QApplication::processEvents();
+             w.SaveSettings();
+         }},
+        {"window not shown yet", "[Historial]\nAncho=300\n",
+         [](TfrmCalc& w) {
+             w.SetPickMode(true);
+             w.FontBiggerClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteIni(c.Ini);
+        TfrmCalc w(nullptr, FPath);
+        c.Save(w);
+        EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
+    }
 }
 
 // The folder of the settings file is in fact a file: nothing can be created
@@ -305,12 +325,4 @@ TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     w.FontBiggerClick();
     EXPECT_EQ(ReadIni().substr(0, old.size()), old);
     EXPECT_TRUE(Contains(ReadIni(), "TamLetra=12\r\n"));
-}
-
-TEST_F(Settings, SaveBeforeTheWindowIsShownKeepsTheLoadedWidth) {
-    WriteIni("[Historial]\nAncho=300\n");
-    TfrmCalcProbe w(nullptr, FPath);
-    w.SetPickMode(true);
-    w.FontBiggerClick();
-    EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
 }
