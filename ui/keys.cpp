@@ -1,3 +1,4 @@
+// The key table and the lookups that read it.
 #include "keys.h"
 
 #include "calcbutton.h"
@@ -22,6 +23,13 @@ template <int Digit, int Times = 1> void Digits(TCalcEngine& e) {
 }
 
 using E = TCalcEngine;
+
+constexpr TKeyboardKey Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {key, modifiers, 0};
+}
+constexpr TKeyboardKey Type(char16_t character) {
+    return {0, Qt::NoModifier, character};
+}
 
 // The keyboard keys of a row.
 constexpr std::array<TKeyboardKey, 3> On(TKeyboardKey a = {}, TKeyboardKey b = {},

@@ -16,20 +16,13 @@ constexpr Qt::KeyboardModifiers HeldModifiers =
 // Which bottom-row keys the View menu adds.
 enum class TShownWhen { Always, Show00, Show000 };
 
-// A keyboard key of a function: a key pressed with exactly the given
-// modifiers, or a character typed.
+// A keyboard key of a function: a key pressed with exactly the given held
+// modifiers, or a character typed. Both zero: no key.
 struct TKeyboardKey {
     int Key = 0;
     Qt::KeyboardModifiers Modifiers;
     char16_t Character = 0;
 };
-
-constexpr TKeyboardKey Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    return {key, modifiers, 0};
-}
-constexpr TKeyboardKey Type(char16_t character) {
-    return {0, Qt::NoModifier, character};
-}
 
 // One key: where it sits and how it looks, the engine call it runs, its
 // keyboard keys, its hint and its spoken name. Texts are UTF-8 and carry their

@@ -75,10 +75,7 @@ TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
 }
 
 TEST_F(AccessibilityTest, PressActionRunsTheKey) {
-    TCalcButton* seven = nullptr;
-    for (TCalcButton* k : Keys())
-        if (k->FCommand == 7)
-            seven = k;
+    TCalcButton* seven = KeyNamed(Form.get(), QStringLiteral("Siete"));
     ASSERT_NE(seven, nullptr);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(seven);
     ASSERT_NE(iface, nullptr);

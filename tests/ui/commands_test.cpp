@@ -1,4 +1,3 @@
-#include "calcbutton.h"
 #include "commands.h"
 #include "historymodel.h"
 #include "testutil.h"
@@ -280,17 +279,6 @@ TEST_F(CommandsTest, PasteOfATextLongerThanAnyNumberIsIgnored) {
     clip->setText(QString(500, QLatin1Char(' ')) + "43" + QString(499, QLatin1Char(' ')));
     Form->PasteClick();
     EXPECT_EQ(Display(), "42");
-}
-
-TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
-    Open();
-    TCalcButton* seven = nullptr;
-    for (TCalcButton* key : KeypadKeys(Form.get()))
-        if (key->FCommand == 7)
-            seven = key;
-    ASSERT_NE(seven, nullptr);
-    QTest::mouseClick(seven, Qt::LeftButton);
-    EXPECT_EQ(Display(), "7");
 }
 
 } // namespace
