@@ -1,7 +1,7 @@
 // The key table and the lookups that read it.
 #include "keys.h"
 
-#include "calcbutton.h"
+#include "calccolors.h"
 #include "commands.h"
 #include "numbertext.h"
 #include "ucalcengine.h"
