@@ -1,3 +1,4 @@
+#include "decimaltext.h"
 #include "ucalcengine.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, EngineSequence, testing::Values(
 ));
 
 INSTANTIATE_TEST_SUITE_P(Memory, EngineSequence, testing::Values(
-    SequenceCase{"12 MS 3", "123", {}},
+    SequenceCase{"12 MS 3", "3", {}},
     SequenceCase{"7 MS C MR", "7", {}},
     SequenceCase{"7 MS AC MR", "0", {}},
     SequenceCase{"MR", "0", {}},
@@ -206,7 +207,7 @@ TEST(Engine, StartsEmpty) {
     EXPECT_FALSE(e.MemorySet());
     EXPECT_FALSE(e.Error());
     EXPECT_EQ(e.HistoryLine(), "");
-    EXPECT_EQ(e.EntryValue(), 0);
+    EXPECT_EQ(e.EntryValue(), D("0"));
 }
 
 TEST(Engine, ChainedOperatorShowsIntermediateResultWithoutHistory) {
@@ -223,7 +224,7 @@ TEST(Engine, OperatorClearsRepeatAndEqualsMovesPendingIntoRepeat) {
     Press(e, "2 + 3 =");
     EXPECT_EQ(e.PendingOp(), opNone);
     EXPECT_EQ(e.RepeatOp(), opAdd);
-    EXPECT_EQ(e.RepeatOperand(), 3);
+    EXPECT_EQ(e.RepeatOperand(), D("3"));
     Press(e, "*");
     EXPECT_EQ(e.PendingOp(), opMultiply);
     EXPECT_EQ(e.RepeatOp(), opNone);
@@ -234,25 +235,25 @@ TEST(Engine, DivisionByZeroKeepsAccumulatorAndMemoryDropsPendingOperator) {
     Press(e, "3 MS C 6 + 4 / 0 =");
     EXPECT_TRUE(e.Error());
     EXPECT_EQ(e.Display(), DivByZero);
-    EXPECT_EQ(e.Accumulator(), 10);
+    EXPECT_EQ(e.Accumulator(), D("10"));
     EXPECT_EQ(e.PendingOp(), opNone);
-    EXPECT_EQ(e.Memory(), 3);
-    EXPECT_EQ(e.EntryValue(), 0);
+    EXPECT_EQ(e.Memory(), D("3"));
+    EXPECT_EQ(e.EntryValue(), D("0"));
     EXPECT_EQ(e.ExpressionText(), "");
 
     // The chained operator stops before storing its operator.
     TCalcEngine chained;
     Press(chained, "6 / 0 *");
     EXPECT_TRUE(chained.Error());
-    EXPECT_EQ(chained.Accumulator(), 6);
+    EXPECT_EQ(chained.Accumulator(), D("6"));
     EXPECT_EQ(chained.PendingOp(), opNone);
 }
 
 TEST(Engine, RepeatedDivisionByTinyOperandOverflowsWithoutErrorState) {
     TCalcEngine e;
-    e.SetValue(1e200);
+    e.SetValue(D("1e200"));
     Press(e, "/");
-    e.SetValue(1e-100);
+    e.SetValue(D("1e-100"));
     Press(e, "=");
     EXPECT_EQ(e.Display(), "1E300");
     Press(e, "=");
@@ -265,10 +266,10 @@ TEST(Engine, MemoryInErrorStateUsesZeroAndKeepsTheError) {
     TCalcEngine e;
     Press(e, "9 MS 1 / 0 =");
     Press(e, "M+");
-    EXPECT_EQ(e.Memory(), 9);
+    EXPECT_EQ(e.Memory(), D("9"));
     EXPECT_TRUE(e.Error());
     Press(e, "MS");
-    EXPECT_EQ(e.Memory(), 0);
+    EXPECT_EQ(e.Memory(), D("0"));
     EXPECT_TRUE(e.MemorySet());
     EXPECT_TRUE(e.Error());
     Press(e, "MR");
@@ -283,21 +284,21 @@ TEST(Engine, ClearEntryKeepsCalculationClearKeepsMemory) {
     TCalcEngine e;
     Press(e, "4 MS C 2 + 3 = CE");
     EXPECT_EQ(e.Display(), "0");
-    EXPECT_EQ(e.Accumulator(), 5);
+    EXPECT_EQ(e.Accumulator(), D("5"));
     EXPECT_EQ(e.RepeatOp(), opAdd);
     Press(e, "C");
-    EXPECT_EQ(e.Accumulator(), 0);
+    EXPECT_EQ(e.Accumulator(), D("0"));
     EXPECT_EQ(e.RepeatOp(), opNone);
     EXPECT_TRUE(e.MemorySet());
     Press(e, "AC");
     EXPECT_FALSE(e.MemorySet());
-    EXPECT_EQ(e.Memory(), 0);
+    EXPECT_EQ(e.Memory(), D("0"));
 }
 
 TEST(Engine, SetValueActsAsFreshOperand) {
     TCalcEngine e;
     Press(e, "5 +");
-    e.SetValue(3);
+    e.SetValue(D("3"));
     EXPECT_TRUE(e.HasEntry());
     EXPECT_FALSE(e.Typing());
     Press(e, "=");
@@ -305,7 +306,7 @@ TEST(Engine, SetValueActsAsFreshOperand) {
     EXPECT_EQ(e.HistoryLine(), "5 + 3 = 8");
 
     // A digit after a loaded value starts a new number.
-    e.SetValue(12.5);
+    e.SetValue(D("12.5"));
     Press(e, "7");
     EXPECT_EQ(e.Display(), "7");
 }
@@ -313,7 +314,7 @@ TEST(Engine, SetValueActsAsFreshOperand) {
 TEST(Engine, SetValueLeavesErrorState) {
     TCalcEngine e;
     Press(e, "1 / 0 =");
-    e.SetValue(-2.5);
+    e.SetValue(D("-2.5"));
     EXPECT_FALSE(e.Error());
     EXPECT_EQ(e.Display(), "-2.5");
     Press(e, "* 2 =");
@@ -327,30 +328,28 @@ TEST(Engine, HistoryLineIsEmptiedByEveryOperation) {
     e.MemoryStore();
     EXPECT_EQ(e.HistoryLine(), "");
     Press(e, "9 sqrt");
-    e.SetValue(1);
+    e.SetValue(D("1"));
     EXPECT_EQ(e.HistoryLine(), "");
 }
 
 TEST(Engine, EntryValueReadsEveryDisplayForm) {
     struct Case {
         const char* keys;
-        double value;
+        const char* value;
     };
     for (const Case& c :
-         {Case{"12 .", 12}, Case{"5 neg", -5}, Case{". neg", 0}, Case{"1 . 25", 1.25},
-          Case{"1 / 0 =", 0}, Case{"100000000 sqr sqr sqr sqr sqr sqr", 0}}) {
+         {Case{"12 .", "12"}, Case{"5 neg", "-5"}, Case{". neg", "0"}, Case{"1 . 25", "1.25"},
+          Case{"1 / 0 =", "0"}, Case{"100000000 sqr sqr sqr sqr sqr sqr", "0"}}) {
         TCalcEngine e;
         Press(e, c.keys);
-        EXPECT_EQ(e.EntryValue(), c.value) << c.keys;
+        EXPECT_EQ(e.EntryValue(), D(c.value)) << c.keys;
     }
-    // Down to the smallest subnormal and up to the largest double, whose
-    // 15-digit text lies just beyond the double range.
-    const double maxValue = std::numeric_limits<double>::max();
-    for (double v :
-         {1.5e20, -2.25e-7, std::numeric_limits<double>::denorm_min(), maxValue, -maxValue}) {
+    // A loaded value reads back with all its digits, down to the range edges.
+    for (const char* v : {"1.5e20", "-2.25e-7", "4.94065645841247E-324", "1.79769313486232E308",
+                          "-1.79769313486232E308", "0.1234567890123456789012345678901234"}) {
         TCalcEngine e;
-        e.SetValue(v);
-        EXPECT_EQ(e.EntryValue(), v) << e.Display();
+        e.SetValue(D(v));
+        EXPECT_EQ(e.EntryValue(), D(v)) << e.Display();
     }
 }
 
@@ -362,21 +361,21 @@ TEST(Engine, MultiByteDecimalSeparator) {
 
     Press(e, "0 . 123456789012345");
     EXPECT_EQ(e.Display(), "0" + sep + "12345678901234");
-    EXPECT_DOUBLE_EQ(e.EntryValue(), 0.12345678901234);
+    EXPECT_EQ(e.EntryValue(), D("0.12345678901234"));
 
     Press(e, "C 1 . BS");
     EXPECT_EQ(e.Display(), "1");
     Press(e, ". . 5");
     EXPECT_EQ(e.Display(), "1" + sep + "5");
     Press(e, "neg");
-    EXPECT_EQ(e.EntryValue(), -1.5);
+    EXPECT_EQ(e.EntryValue(), D("-1.5"));
 
     Press(e, "C 1 / 3 =");
     EXPECT_EQ(e.HistoryLine(), "1 / 3 = 0" + sep + "333333333333333");
 
-    e.SetValue(-1.5e-20);
+    e.SetValue(D("-1.5e-20"));
     EXPECT_EQ(e.Display(), "-1" + sep + "5E-20");
-    EXPECT_EQ(e.EntryValue(), -1.5e-20);
+    EXPECT_EQ(e.EntryValue(), D("-1.5e-20"));
     Press(e, "sqr");
     EXPECT_EQ(e.HistoryLine(), "sqr(-1" + sep + "5E-20) = 2" + sep + "25E-40");
 
@@ -394,11 +393,11 @@ TEST(Engine, OpSymbolAndApplyOp) {
     EXPECT_EQ(OpSymbol(opDivide), "/");
 
     bool ok = false;
-    EXPECT_EQ(ApplyOp(6, 3, opDivide, ok), 2);
+    EXPECT_EQ(ApplyOp(D("6"), D("3"), opDivide, ok), D("2"));
     EXPECT_TRUE(ok);
-    EXPECT_EQ(ApplyOp(6, -0.0, opDivide, ok), 6);
+    EXPECT_EQ(ApplyOp(D("6"), D("-0"), opDivide, ok), D("6"));
     EXPECT_FALSE(ok);
-    EXPECT_EQ(ApplyOp(6, 3, opNone, ok), 6);
+    EXPECT_EQ(ApplyOp(D("6"), D("3"), opNone, ok), D("6"));
     EXPECT_TRUE(ok);
 }
 
@@ -407,33 +406,49 @@ TEST(ParseNumber, AcceptsOnlyPlainNumbers) {
         const char* text;
         const char* sep;
         bool ok;
-        double value;
+        const char* value;
     };
     // clang-format off
     const Case cases[] = {
-        {"12", ".", true, 12},         {"-12.5", ".", true, -12.5},
-        {"+3", ".", true, 3},          {"12.", ".", true, 12},
-        {".5", ".", true, 0.5},        {"1.5E3", ".", true, 1500},
-        {"1,5e-3", ",", true, 0.0015}, {"2E+2", ".", true, 200},
-        {"1,5", ".", false, 0},        {"1.5", ",", false, 0},
-        {"1.2.3", ".", false, 0},      {"", ".", false, 0},
-        {"-", ".", false, 0},          {".", ".", false, 0},
-        {"1E", ".", false, 0},         {"E5", ".", false, 0},
-        {"12abc", ".", false, 0},      {"Error", ".", false, 0},
-        {"inf", ".", false, 0},        {"nan", ".", false, 0},
-        {"0x10", ".", false, 0},       {" 1", ".", false, 0},
-        {"1e400", ".", false, 0},      {"--1", ".", false, 0},
-        {"1e-400", ".", false, 0},     {"1.8E308", ".", false, 0},
-        {"-1.79769313486232E308", ".", true, -std::numeric_limits<double>::max()},
+        {"12", ".", true, "12"},           {"-12.5", ".", true, "-12.5"},
+        {"+3", ".", true, "3"},            {"12.", ".", true, "12"},
+        {".5", ".", true, "0.5"},          {"1.5E3", ".", true, "1500"},
+        {"1,5e-3", ",", true, "0.0015"},   {"2E+2", ".", true, "200"},
+        {"1,5", ".", false, ""},           {"1.5", ",", false, ""},
+        {"1.2.3", ".", false, ""},         {"", ".", false, ""},
+        {"-", ".", false, ""},             {".", ".", false, ""},
+        {"1E", ".", false, ""},            {"E5", ".", false, ""},
+        {"12abc", ".", false, ""},         {"Error", ".", false, ""},
+        {"inf", ".", false, ""},           {"nan", ".", false, ""},
+        {"0x10", ".", false, ""},          {" 1", ".", false, ""},
+        {"1e400", ".", false, ""},         {"--1", ".", false, ""},
+        {"1e-400", ".", false, ""},        {"1.8E308", ".", false, ""},
+        {"1E99999999999999999999", ".", false, ""},
+        {"1.79769313486232E308", ".", true, "1.79769313486232E308"},
+        {"-1.79769313486232E308", ".", true, "-1.79769313486232E308"},
+        {"1.797693134862320000000000000000000000001E308", ".", false, ""},
+        {"4.94065645841247E-324", ".", true, "4.94065645841247E-324"},
+        {"4.94065645841246E-324", ".", false, ""},
+        {"0E99999999999999999999", ".", true, "0"},
+        {"-0.000", ".", true, "0"},
+        // Exact to 34 digits, then rounded once (ties to even) from every digit typed.
+        {"0.1", ".", true, "0.1"},
+        {"1234567890123456789012345678901234", ".", true, "1234567890123456789012345678901234"},
+        {"12345678901234567890123456789012345", ".", true, "1234567890123456789012345678901234E1"},
+        {"12345678901234567890123456789012355", ".", true, "1234567890123456789012345678901236E1"},
+        {"1234567890123456789012345678901234500000000000000000001", ".", true,
+         "1234567890123456789012345678901235E21"},
+        {"0000000000000000000000000000000000000000001.5", ".", true, "1.5"},
+        {"0.00000000000000000000000000000000000000000015e42", ".", true, "0.15"},
     };
     // clang-format on
     for (const Case& c : cases) {
-        double v = -99;
+        TDecimal v = D("-99");
         EXPECT_EQ(ParseNumber(c.text, c.sep, v), c.ok) << c.text;
         if (c.ok)
-            EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_EQ(v, D(c.value)) << c.text;
         else
-            EXPECT_EQ(v, -99) << c.text;
+            EXPECT_EQ(v, D("-99")) << c.text;
     }
 }
 
