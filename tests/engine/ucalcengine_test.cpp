@@ -198,7 +198,181 @@ INSTANTIATE_TEST_SUITE_P(Memory, EngineSequence, testing::Values(
     SequenceCase{"2 + MR 3 =", "5", {"2 + 3 = 5"}},
     SequenceCase{"4 MS + MR =", "8", {"4 + 4 = 8"}}
 ));
+
+// What a till needs: exact change, discounts and VAT with %, repeated sums,
+// memory totals, and results that go on with all their digits.
+INSTANTIATE_TEST_SUITE_P(Cashier, EngineSequence, testing::Values(
+    // Change.
+    SequenceCase{"10 . 2 - 10 =", "0.2", {"10.2 - 10 = 0.2"}},
+    SequenceCase{"19 . 99 - 19 . 9 =", "0.09", {"19.99 - 19.9 = 0.09"}},
+    SequenceCase{"12 . 35 - 12 . 3 =", "0.05", {"12.35 - 12.3 = 0.05"}},
+    SequenceCase{"50 - 37 . 85 =", "12.15", {"50 - 37.85 = 12.15"}},
+    SequenceCase{"100 - 99 . 99 =", "0.01", {"100 - 99.99 = 0.01"}},
+    SequenceCase{"0 . 1 * 3 - 0 . 3 =", "0", {"0.3 - 0.3 = 0"}},
+    SequenceCase{"1 . 1 * 1 . 1 =", "1.21", {"1.1 * 1.1 = 1.21"}},
+    // Discounts and VAT.
+    SequenceCase{"80 - 15 % =", "68", {"15 % = 12", "80 - 12 = 68"}},
+    SequenceCase{"19 . 99 + 21 % =", "24.1879", {"21 % = 4.1979", "19.99 + 4.1979 = 24.1879"}},
+    SequenceCase{"4 . 35 - 10 % =", "3.915", {"10 % = 0.435", "4.35 - 0.435 = 3.915"}},
+    SequenceCase{"121 / 1 . 21 =", "100", {"121 / 1.21 = 100"}},
+    SequenceCase{"2 . 55 * 3 + 21 % =", "9.2565",
+                 {"21 % = 1.6065", "7.65 + 1.6065 = 9.2565"}},
+    // Repeated equals.
+    SequenceCase{"0 . 1 + = = = = = = = = = =", "1.1",
+                 {"0.1 + 0.1 = 0.2", "0.2 + 0.1 = 0.3", "0.3 + 0.1 = 0.4", "0.4 + 0.1 = 0.5",
+                  "0.5 + 0.1 = 0.6", "0.6 + 0.1 = 0.7", "0.7 + 0.1 = 0.8", "0.8 + 0.1 = 0.9",
+                  "0.9 + 0.1 = 1", "1 + 0.1 = 1.1"}},
+    SequenceCase{"1 . 1 * = = =", "1.4641",
+                 {"1.1 * 1.1 = 1.21", "1.21 * 1.1 = 1.331", "1.331 * 1.1 = 1.4641"}},
+    SequenceCase{"3 . 3 - 1 . 1 = =", "1.1", {"3.3 - 1.1 = 2.2", "2.2 - 1.1 = 1.1"}},
+    // Memory sums: the memory keys end the entry.
+    SequenceCase{"5 M+ 3 M+ MR", "8", {}},
+    SequenceCase{"1001 MS 2", "2", {}},
+    SequenceCase{"5 + 3 M+ =", "8", {"5 + 3 = 8"}},
+    SequenceCase{"5 + 3 M+ = MR", "3", {"5 + 3 = 8"}},
+    SequenceCase{"0 . 1 M+ 0 . 2 M+ MR", "0.3", {}},
+    SequenceCase{"19 . 99 M+ 5 . 01 M+ 0 . 5 M- MR", "24.5", {}},
+    SequenceCase{"7 M- 2 M- MR", "-9", {}},
+    SequenceCase{"12 . MS 5", "5", {}},
+    SequenceCase{"12 M+ BS", "12", {}},
+    SequenceCase{"12 M+ . 5", "0.5", {}},
+    // Division and root results go on with all their digits.
+    SequenceCase{"100 / 3 = * 3 =", "100", {"100 / 3 = 33.3333333333333", "33.3333333333333 * 3 = 100"}},
+    SequenceCase{"1 / 3 * 3 =", "1", {"0.333333333333333 * 3 = 1"}},
+    SequenceCase{"2 / 3 = MS 1 / 3 = + MR =", "1",
+                 {"2 / 3 = 0.666666666666667", "1 / 3 = 0.333333333333333",
+                  "0.333333333333333 + 0.666666666666667 = 1"}},
+    SequenceCase{"2 sqrt sqr", "2", {"raiz(2) = 1.4142135623731", "sqr(1.4142135623731) = 2"}},
+    SequenceCase{"2 sqrt neg sqr", "2", {"raiz(2) = 1.4142135623731", "sqr(-1.4142135623731) = 2"}},
+    SequenceCase{"3 inv inv", "3", {"1/(3) = 0.333333333333333", "1/(0.333333333333333) = 3"}},
+    SequenceCase{"10 / 3 = MS C MR * 3 =", "10", {"10 / 3 = 3.33333333333333", "3.33333333333333 * 3 = 10"}},
+    SequenceCase{"1 / 7 = neg * 7 =", "-1", {"1 / 7 = 0.142857142857143", "-0.142857142857143 * 7 = -1"}},
+    // Typing, CE or C drop the kept digits: the typed or shown text counts.
+    SequenceCase{"100 / 3 = CE * 3 =", "0", {"100 / 3 = 33.3333333333333", "0 * 3 = 0"}},
+    SequenceCase{"100 / 3 = BS * 3 =", "100", {"100 / 3 = 33.3333333333333", "33.3333333333333 * 3 = 100"}},
+    SequenceCase{"1 / 3 = 0 . 5 * 2 =", "1", {"1 / 3 = 0.333333333333333", "0.5 * 2 = 1"}},
+    // Ties at the 15th digit round away from zero.
+    SequenceCase{"1234567890123445 + 0 =", "1.23456789012345E15", {"1.23456789012345E15 + 0 = 1.23456789012345E15"}},
+    SequenceCase{"1234567890123445 neg + 0 =", "-1.23456789012345E15", {"-1.23456789012345E15 + 0 = -1.23456789012345E15"}},
+    SequenceCase{"1234567890123445 / 1000 =", "1234567890123.45", {"1.23456789012345E15 / 1000 = 1234567890123.45"}},
+    SequenceCase{"1234567890123445 / 1000000000000000 =", "1.23456789012345", {"1.23456789012345E15 / 1E15 = 1.23456789012345"}},
+    SequenceCase{"9999999999999995 / 10 =", "1E15", {"1E16 / 10 = 1E15"}},
+    SequenceCase{"9999999999999994 / 10 =", "999999999999999", {"9.99999999999999E15 / 10 = 999999999999999"}}
+));
 // clang-format on
+
+TEST(Engine, LongSumsOfCentsAreExact) {
+    TCalcEngine e;
+    for (int i = 0; i < 1000; ++i)
+        Press(e, "0 . 01 +");
+    EXPECT_EQ(e.Display(), "10");
+    Press(e, "0 =");
+    EXPECT_EQ(e.EntryValue(), D("10"));
+
+    TCalcEngine m(",");
+    for (int i = 0; i < 999; ++i)
+        Press(m, "0 . 07 M+");
+    Press(m, "MR");
+    EXPECT_EQ(m.Display(), "69,93");
+    EXPECT_EQ(m.Memory(), D("69.93"));
+}
+
+TEST(Engine, RangeEdgesAreTheDoubleRange) {
+    TCalcEngine e;
+    // Up to the largest double as shown, and not a digit beyond.
+    e.SetValue(MaxMagnitude());
+    Press(e, "* 1 =");
+    EXPECT_EQ(e.Display(), "1.79769313486232E308");
+    Press(e, "+");
+    e.SetValue(D("1E280"));
+    Press(e, "=");
+    EXPECT_EQ(e.Display(), "Error");
+    EXPECT_FALSE(e.Error());
+    EXPECT_TRUE(e.Accumulator().IsInf());
+    // The shown infinity reads as 0, as the text "Error" does.
+    Press(e, "-");
+    EXPECT_EQ(e.Accumulator(), D("0"));
+    // A chained infinity goes on as a double's would: times 0 it is NaN.
+    TCalcEngine inf;
+    inf.SetValue(MaxMagnitude());
+    Press(inf, "* 10 -");
+    ASSERT_TRUE(inf.Accumulator().IsInf());
+    Press(inf, "5 *");
+    ASSERT_TRUE(inf.Accumulator().IsInf());
+    Press(inf, "0 =");
+    EXPECT_TRUE(inf.Accumulator().IsNaN());
+    EXPECT_EQ(inf.Display(), "Error");
+    EXPECT_EQ(inf.EntryValue(), D("0"));
+
+    // Down to the smallest double; below it a result is zero.
+    TCalcEngine low;
+    low.SetValue(MinMagnitude());
+    Press(low, "* 1 =");
+    EXPECT_EQ(low.Display(), "4.94065645841247E-324");
+    Press(low, "/ 2 =");
+    EXPECT_EQ(low.Display(), "0");
+    EXPECT_TRUE(low.Accumulator().IsZero());
+    low.SetValue(D("1E-300"));
+    Press(low, "*");
+    low.SetValue(D("1E-23"));
+    Press(low, "=");
+    EXPECT_EQ(low.Display(), "1E-323");
+
+    // Percent, the functions and the memory keys are checked too.
+    TCalcEngine f;
+    f.SetValue(D("1E200"));
+    Press(f, "sqr");
+    EXPECT_EQ(f.Display(), "Error");
+    f.SetValue(D("1E-200"));
+    Press(f, "sqr");
+    EXPECT_EQ(f.Display(), "0");
+    f.SetValue(D("1E-320"));
+    Press(f, "inv");
+    EXPECT_EQ(f.Display(), "Error");
+    f.SetValue(D("1E-322"));
+    Press(f, "%");
+    EXPECT_EQ(f.Display(), "0");
+    f.SetValue(MaxMagnitude());
+    Press(f, "MS M+");
+    EXPECT_TRUE(f.Memory().IsInf());
+    Press(f, "MR");
+    EXPECT_EQ(f.Display(), "Error");
+    f.SetValue(MinMagnitude());
+    Press(f, "MS");
+    f.SetValue(D("4.94065645841248E-324"));
+    Press(f, "M-");
+    EXPECT_TRUE(f.Memory().IsZero());
+}
+
+TEST(Engine, KeptValueFollowsTheDisplay) {
+    TCalcEngine e;
+    Press(e, "2 / 3 =");
+    EXPECT_EQ(e.EntryValue(), D("0.6666666666666666666666666666666667"));
+    Press(e, "neg");
+    EXPECT_EQ(e.Display(), "-0.666666666666667");
+    EXPECT_EQ(e.EntryValue(), D("-0.6666666666666666666666666666666667"));
+    Press(e, "neg");
+    EXPECT_EQ(e.EntryValue(), D("0.6666666666666666666666666666666667"));
+    // After an operator the shown accumulator goes on with its digits too.
+    Press(e, "* =");
+    EXPECT_EQ(e.EntryValue(), D("0.4444444444444444444444444444444445"));
+
+    // The memory keys keep what they read; MR brings back every digit.
+    Press(e, "C 1 / 7 = MS C MR");
+    EXPECT_EQ(e.EntryValue(), D("0.1428571428571428571428571428571429"));
+
+    // A loaded value keeps its 34 digits until typing starts.
+    e.SetValue(D("0.1234567890123456789012345678901234"));
+    EXPECT_EQ(e.Display(), "0.123456789012346");
+    EXPECT_EQ(e.EntryValue(), D("0.1234567890123456789012345678901234"));
+    Press(e, "5");
+    EXPECT_EQ(e.EntryValue(), D("5"));
+
+    // An error drops it.
+    Press(e, "C 2 / 3 = / 0 =");
+    EXPECT_TRUE(e.Error());
+    EXPECT_EQ(e.EntryValue(), D("0"));
+}
 
 TEST(Engine, StartsEmpty) {
     TCalcEngine e;
