@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ const std::string Invalid = "Error: funcion no valida";
 
 // Drives the engine with a line of keys separated by blanks: a run of digits
 // is typed digit by digit, "00" and "000" are the zero keys, the rest name
-// one operation each. Returns every history line the keys produced.
+// one operation each, v=<number> loads a number. Returns every history line the keys produced.
 std::vector<std::string> Press(TCalcEngine& e, const std::string& keys) {
     std::vector<std::string> lines;
     std::istringstream in(keys);
@@ -29,6 +29,12 @@ std::vector<std::string> Press(TCalcEngine& e, const std::string& keys) {
                 e.InputDigit(c - '0');
         } else if (k == ".") {
             e.InputDecimal();
+        } else if (k.rfind("v=", 0) == 0) {
+            // A value loaded as by paste.
+            TDecimal x;
+            if (!ParseNumber(k.substr(2), ".", x))
+                ADD_FAILURE() << "unreadable value " << k;
+            e.SetValue(x);
         } else if (k == "+") {
             e.SetOperator(opAdd);
         } else if (k == "-") {
@@ -260,6 +266,31 @@ INSTANTIATE_TEST_SUITE_P(Cashier, EngineSequence, testing::Values(
     SequenceCase{"9999999999999994 / 10 =", "999999999999999", {"9.99999999999999E15 / 10 = 999999999999999"}}
 ));
 // clang-format on
+
+// Key sequences with the display and history lines that Python's decimal
+// module computed for them (make_oracle.py beside the table).
+TEST(Engine, MatchesTheDecimalOracle) {
+    std::ifstream table(CALC_ORACLE_TABLE);
+    ASSERT_TRUE(table) << CALC_ORACLE_TABLE;
+    std::string row;
+    int rows = 0;
+    while (std::getline(table, row)) {
+        const std::size_t t1 = row.find('\t');
+        const std::size_t t2 = row.find('\t', t1 + 1);
+        ASSERT_NE(t2, std::string::npos) << row;
+        const std::string keys = row.substr(0, t1);
+        const std::string display = row.substr(t1 + 1, t2 - t1 - 1);
+        std::string expected = row.substr(t2 + 1);
+        TCalcEngine e;
+        std::string shown;
+        for (const std::string& line : Press(e, keys))
+            shown += (shown.empty() ? "" : " | ") + line;
+        EXPECT_EQ(e.Display(), display) << keys;
+        EXPECT_EQ(shown, expected) << keys;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
 
 TEST(Engine, LongSumsOfCentsAreExact) {
     TCalcEngine e;
