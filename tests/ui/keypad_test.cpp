@@ -3,6 +3,7 @@
 #include "calcbutton.h"
 #include "calcprobe.h"
 #include "commands.h"
+#include "decimaltext.h"
 #include "keyboardkeys.h"
 #include "testutil.h"
 #include "themes.h"
@@ -338,7 +339,7 @@ TEST_F(KeypadTest, EveryKeySendsItsCommand) {
         {"MS", [&] { type({7}); },
          [&] {
              EXPECT_TRUE(e->MemorySet());
-             EXPECT_EQ(e->Memory(), 7);
+             EXPECT_EQ(e->Memory(), D("7"));
          }},
         {"M+",
          [&] {
@@ -347,7 +348,7 @@ TEST_F(KeypadTest, EveryKeySendsItsCommand) {
              e->ClearEntry();
              type({3});
          },
-         [&] { EXPECT_EQ(e->Memory(), 10); }},
+         [&] { EXPECT_EQ(e->Memory(), D("10")); }},
         {"M-",
          [&] {
              type({7});
@@ -355,7 +356,7 @@ TEST_F(KeypadTest, EveryKeySendsItsCommand) {
              e->ClearEntry();
              type({3});
          },
-         [&] { EXPECT_EQ(e->Memory(), 4); }},
+         [&] { EXPECT_EQ(e->Memory(), D("4")); }},
         {"C",
          [&] {
              type({7});
