@@ -1,5 +1,6 @@
 // Calculator state machine: number entry, pending operator, repeated equals,
-// one-operand functions, memory and the error state. Standard library only.
+// one-operand functions, memory and the error state, in decimal numbers
+// (TDecimal). No Qt.
 #pragma once
 
 #include "decimal.h"
