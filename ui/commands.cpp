@@ -154,7 +154,7 @@ void TfrmCalc::PasteClick() {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.size() > MaxPasteLength)
         return;
-    double value = 0;
+    TDecimal value;
     if (!TryParseNumber(text, value))
         return;
     FEngine->SetValue(value);

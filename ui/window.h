@@ -36,7 +36,7 @@ public:
 
     // Program start and pick mode.
     void SetPickMode(bool on);
-    void SetInitialValue(double value);
+    void SetInitialValue(const TDecimal& value);
     void ReturnResult();
     // The result file named on the command line (kept also outside pick mode).
     void SetOutFile(const QString& path);

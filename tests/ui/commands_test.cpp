@@ -253,6 +253,17 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     EXPECT_EQ(clip->text(), "-7") << "no error left behind";
 }
 
+// A pasted number keeps every digit it has (up to 34), not only the 15 shown.
+TEST_F(CommandsTest, PasteKeepsEveryDigitOfTheNumber) {
+    Open(QStringLiteral(","), QStringLiteral("."));
+    QGuiApplication::clipboard()->setText(QStringLiteral("33,33333333333333333333333333333333"));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "33,3333333333333");
+    Type("*3\n");
+    EXPECT_EQ(Display(), "100");
+    EXPECT_EQ(History(), QStringList{"33,3333333333333 * 3 = 100"});
+}
+
 TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
     Open(QStringLiteral("\u066B"), QStringLiteral("\u066C"));
     // Persian and Arabic-Indic digits, the locale's own sign, and "." too,

@@ -169,6 +169,14 @@ TEST_F(History, RecallTakesTheNumberAfterTheEqualsSign) {
     }
     EXPECT_EQ(DisplayText(&w), "99");
 
+    // The recalled number is the decimal the line shows: 0,2 - 0,2 is 0.
+    w.ClearHistoryClick();
+    w.AddHistory("10,2 - 10 = 0,2");
+    w.HistoryListDoubleClick();
+    Type(w, {cmdSubtract, 0, cmdDecimal, 2, cmdEquals});
+    EXPECT_EQ(DisplayText(&w), "0");
+    Type(w, {cmdClearAll, 9, 9});
+
     // Nothing selected: nothing happens.
     w.AddHistory("5 = 5");
     HistoryList(&w)->clearSelection();
