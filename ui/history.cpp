@@ -46,7 +46,7 @@ void TfrmCalc::HistoryListDoubleClick() {
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq >= 0)
         text = text.mid(eq + 1);
-    double value = 0;
+    TDecimal value;
     if (!TryParseNumber(text, value))
         return;
     FEngine->SetValue(value);
