@@ -22,7 +22,7 @@ shot() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
 # LINE_T, LINE_R and LINE_B to its highlight's edges.
 read_line() {
     local out
-    out=$(python3 "$HERE/history_ink.py" "$E2E_TMP/$1.xwd" $WIN_X $WIN_Y $WIN_W $WIN_H 2>&1) || {
+    out=$(python3 "$HERE/history_ink.py" "$E2E_TMP/$1.xwd" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" 2>&1) || {
         python3 "$HERE/xwd2png.py" "$E2E_TMP/$1.xwd" "$E2E_ART/historylines-$1.png" || true
         e2e_fail "$1: $out"
     }
