@@ -4,7 +4,6 @@
 #include "fitwidgets.h"
 #include "historylistview.h"
 #include "historymodel.h"
-#include "keyboardkeys.h"
 #include "numbertext.h"
 #include "settings.h"
 
