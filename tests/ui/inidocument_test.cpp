@@ -239,7 +239,8 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
         auto readSaves = [&](int timeoutMs) {
             pollfd ready{pipeFds[0], POLLIN, 0};
             char bytes[64];
-            const ssize_t n = poll(&ready, 1, timeoutMs) > 0 ? read(pipeFds[0], bytes, sizeof bytes) : 0;
+            const ssize_t n =
+                poll(&ready, 1, timeoutMs) > 0 ? read(pipeFds[0], bytes, sizeof bytes) : 0;
             return n > 0 ? int(n) : 0;
         };
         int saves = readSaves(60000);
@@ -252,7 +253,6 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
         close(pipeFds[0]);
         EXPECT_GT(saves, 0) << "killed before any save";
         const QByteArray now = ReadAll(path);
-        EXPECT_TRUE(now == bytesA || now == bytesB)
-            << now.size() << " bytes";
+        EXPECT_TRUE(now == bytesA || now == bytesB) << now.size() << " bytes";
     }
 }
