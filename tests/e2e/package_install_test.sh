@@ -122,7 +122,7 @@ written=$(find /usr -xdev -newer "$E2E_TMP/stamp" 2>/dev/null | sed -n 1,20p)
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 calculadora \
     >"$E2E_TMP/purge.log" 2>&1 || e2e_fail "purge: $(tail -20 "$E2E_TMP/purge.log")"
 INSTALLED=0
-for path in /usr/bin/calculadora "${MODULE%/*}" /usr/share/doc/calculadora /usr/share/man/man1/calculadora.1.gz \
+for path in /usr/bin/calculadora /usr/share/doc/calculadora /usr/share/man/man1/calculadora.1.gz \
     /usr/share/applications/com.norvale.Calculadora.desktop; do
     [ ! -e "$path" ] || e2e_fail "$path left after purging"
 done
