@@ -6,11 +6,9 @@
 #include "ucalcengine.h"
 
 #include <QMainWindow>
-#include <QRect>
 #include <QString>
 #include <array>
 #include <memory>
-#include <span>
 
 class QAction;
 class QCloseEvent;
@@ -27,7 +25,9 @@ class TCalcButton;
 class THistoryModel;
 struct TKeyDef;
 
-class TfrmCalc : public QMainWindow {
+// The options and the placement are the window's own fields, kept in a plain
+// struct so that the settings file is read and written without a window.
+class TfrmCalc : public QMainWindow, protected TCalcOptions {
     Q_OBJECT
 public:
     // iniPath empty: the executable's own path with ".ini" as extension.
@@ -73,8 +73,6 @@ public:
     // Settings.
     void SaveSettings();
     void RestorePlacement();
-    // The rectangle enclosing all monitors.
-    virtual QRect VirtualDesktop() const;
 
     void FormChangeBounds();
 
@@ -94,9 +92,6 @@ protected:
     TCalcButton* AddCalcButton(QWidget* row, const TKeyDef& def);
     // Whether the View menu's options put the key on the keypad.
     bool IsShown(const TKeyDef& key) const;
-    // The settings file's keys, in the order they are written.
-    static std::span<const TSettingKey> SettingKeys();
-    void SetDefaultSettings();
     // Takes the history panel's width while it is shown.
     void TrackHistoryWidth();
     // Copies the window's bounds into the placement fields.
@@ -104,20 +99,7 @@ protected:
 
     std::unique_ptr<TCalcEngine> FEngine;
     TCalcTheme FTheme;
-    qint32 FThemeIndex = 0;
-    // The options; their defaults are in the settings table.
-    bool FShowHistory = false;
-    bool FShow00 = false;
-    bool FShow000 = false;
-    qint32 FHistFontSize = 0;
-    qint32 FHistWidth = 0;
     QString FIniPath;
-    qint32 FWinLeft = 0;
-    qint32 FWinTop = 0;
-    qint32 FWinWidth = 0;
-    qint32 FWinHeight = 0;
-    bool FWinMaximized = false;
-    bool FHasPlacement = false;
     bool FReady = false;
     bool FPickMode = false;
     QString FOutFile;
@@ -159,9 +141,8 @@ private:
     bool FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers);
     // Gives a keypad shortcut that the platform did not match to its action.
     bool TriggerKeypadShortcut(const QKeyEvent& key);
-    // The keys of the keypad functions without a character of their own, and
-    // Space on the history list; true when the key was taken.
-    bool FormExtraKey(QWidget* focused, const QKeyEvent& key);
+    // Space on the focused history list; true when the key was taken.
+    bool HistoryListKeyPress(QWidget* focused, const QKeyEvent& key);
     QWidget* AddKeypadRow(int perLine);
     // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
     void BuildKeypadRows();

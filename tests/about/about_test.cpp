@@ -164,28 +164,6 @@ TEST(AboutDialog, AceptarAccepts) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
-namespace {
-
-// Runs `inside` on the About box once it is the modal window, then closes it.
-void WhenAboutOpens(std::function<void(TAboutF&)> inside) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inside, tries = 0]() mutable {
-        auto* dlg = qobject_cast<TAboutF*>(QApplication::activeModalWidget());
-        if (!dlg && ++tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dlg) {
-            inside(*dlg);
-            dlg->AceptarBtn->click();
-        }
-    });
-    timer->start();
-}
-
-} // namespace
-
 TEST(AboutDialog, EveryShowingIsAFreshDialog) {
     QTemporaryDir dir;
     TfrmCalc form(nullptr, dir.filePath("calc.ini"));
@@ -202,8 +180,14 @@ TEST(AboutDialog, EveryShowingIsAFreshDialog) {
     };
 
     for (int i = 0; i < 2; ++i) {
-        WhenAboutOpens(inside);
+        ModalDriver driver({[&](QWidget* w) {
+            auto* dlg = qobject_cast<TAboutF*>(w);
+            ASSERT_NE(dlg, nullptr);
+            inside(*dlg);
+            dlg->AceptarBtn->click();
+        }});
         form.AboutClick();
+        EXPECT_EQ(driver.Unexpected, 0);
     }
 
     ASSERT_EQ(seen.size(), 2);

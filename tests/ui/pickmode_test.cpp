@@ -61,10 +61,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
 
-    void Keys(const char* keys) {
-        for (const char* p = keys; *p; ++p)
-            QTest::keyClick(Form.get(), *p);
-    }
+    void Keys(const char* keys) { TypeKeys(Form.get(), QString::fromLatin1(keys)); }
 
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;

@@ -33,10 +33,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
 
-    void Type(const char* keys) {
-        for (const char* c = keys; *c; ++c)
-            QTest::keyClick(Form.get(), *c);
-    }
+    void Type(const char* keys) { TypeKeys(Form.get(), QString::fromLatin1(keys)); }
 
     TDisplayEdit* Display() const { return qobject_cast<TDisplayEdit*>(DisplayField(Form.get())); }
 
