@@ -3,7 +3,7 @@
 #include "history.h"
 #include "historymodel.h"
 #include "numbertext.h"
-#include "printmodule.h"
+#include "print.h"
 #include "savefile.h"
 #include "settings.h"
 #include "window.h"
@@ -105,10 +105,8 @@ void TfrmCalc::PrintHistoryClick() {
         QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
         return;
     }
-    // The print module is loaded here, on the first print, not at start-up.
     QString error;
-    const TPrintHistoryEntry print = PrintHistoryEntry(&error);
-    if (!print || !print(this, HistoryLines(), &error))
+    if (!PrintHistory(this, HistoryLines(), &error))
         QMessageBox::critical(this, windowTitle(), QStringLiteral("No se pudo imprimir: ") + error,
                               QMessageBox::Ok);
 }
