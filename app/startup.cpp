@@ -1,12 +1,12 @@
 #include "startup.h"
 #include "cmdline.h"
+#include "qttexts.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QImage>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
-#include <QResource>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -37,20 +37,39 @@ void PrintToTerminal(const QString& text) {
     std::fflush(stdout);
 }
 
+// Gives the program's windows their icon once the first one is on the
+// screen, so that decoding it does not delay the first window.
+class TIconOnFirstExpose : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // After this expose has painted the window.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QApplication::setWindowIcon(WindowIcon());
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QIcon WindowIcon() {
-    // Raw pixels made from the PNGs at build time, read where they lie in the
-    // program: no decoding, no image plugin, no themed icon lookup.
+    // From the program's resources: a themed icon lookup costs start-up time.
+    // Read as PNG outright: guessing the format would load every image plugin.
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
-        const QResource pixels(QStringLiteral(":/icons/%1.argb").arg(size));
-        const QByteArray bytes = pixels.uncompressedData();
-        if (bytes.size() != qsizetype(size) * size * 4)
-            continue;
-        const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), size, size, size * 4,
-                           QImage::Format_ARGB32_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(image));
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/calculadora.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }
@@ -94,11 +113,13 @@ void SetUpApplication(QApplication& app) {
     // The desktop entry's id: Wayland's app id, and what docks match windows by.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvale.Calculadora"));
 
-    QApplication::setWindowIcon(WindowIcon());
+    app.installEventFilter(new TIconOnFirstExpose(&app));
 
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
     // locale. windeployqt merges the catalogues into qt_es; without either
-    // they stay in English.
+    // they stay in English. The program's own texts fill the catalogue's gaps:
+    // asked last, they never replace one of its translations.
+    QCoreApplication::installTranslator(new TQtTextsEs(&app));
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_es"), folder) ||

@@ -20,7 +20,8 @@ bool AnswerTerminalOption(const QStringList& args);
 QIcon WindowIcon();
 
 // Names the application, ties its windows to the desktop entry, gives them the
-// program's icon and loads Qt's Spanish texts for its own dialogs.
+// program's icon once the first one is shown and loads Qt's Spanish texts for
+// its own dialogs.
 void SetUpApplication(QApplication& app);
 
 // Where this build keeps its settings: empty for the file beside the

@@ -3,13 +3,14 @@
 #include "history.h"
 #include "historymodel.h"
 #include "numbertext.h"
-#include "printmodule.h"
+#include "print.h"
 #include "savefile.h"
 #include "settings.h"
 #include "window.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +20,20 @@
 namespace {
 
 const QString EmptyHistoryText = QStringLiteral("El historial esta vacio.");
+
+// Whichever way a history operation ends, the keyboard focus is then on the
+// display, also once a dialog has closed, so that Space or Enter never
+// presses a history button again by accident.
+class TFocusBack {
+public:
+    explicit TFocusBack(QWidget* widget) : FWidget(widget) {}
+    ~TFocusBack() { FWidget->setFocus(); }
+    TFocusBack(const TFocusBack&) = delete;
+    TFocusBack& operator=(const TFocusBack&) = delete;
+
+private:
+    QWidget* FWidget;
+};
 
 } // namespace
 
@@ -54,10 +69,12 @@ void TfrmCalc::HistoryListDoubleClick() {
 }
 
 void TfrmCalc::ClearHistoryClick() {
+    const TFocusBack focus(FDisplayEdit);
     FHistoryModel->Clear();
 }
 
 void TfrmCalc::SaveHistoryClick() {
+    const TFocusBack focus(FDisplayEdit);
     if (FHistoryModel->rowCount() == 0) {
         QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
         return;
@@ -83,14 +100,13 @@ void TfrmCalc::SaveHistoryClick() {
 }
 
 void TfrmCalc::PrintHistoryClick() {
+    const TFocusBack focus(FDisplayEdit);
     if (FHistoryModel->rowCount() == 0) {
         QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
         return;
     }
-    // The print module is loaded here, on the first print, not at start-up.
     QString error;
-    const TPrintHistoryEntry print = PrintHistoryEntry(&error);
-    if (!print || !print(this, HistoryLines(), &error))
+    if (!PrintHistory(this, HistoryLines(), &error))
         QMessageBox::critical(this, windowTitle(), QStringLiteral("No se pudo imprimir: ") + error,
                               QMessageBox::Ok);
 }

@@ -1,4 +1,4 @@
-// Saving the history lines; printing them is in print/historyprint.h.
+// Saving the history lines; printing them is in print.h.
 #pragma once
 
 #include "savefile.h"

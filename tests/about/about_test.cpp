@@ -138,21 +138,18 @@ TEST(AboutDialog, TabSkipsTheContactBoxAndEnterMakesANewLine) {
     EXPECT_EQ(QApplication::focusWidget(), dlg.Memo1);
 }
 
-TEST(AboutDialog, EscapeLeavesItOpenWhereverTheFocusIs) {
-    TAboutF dlg(nullptr, 1.0);
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    const std::pair<const char*, QWidget*> focus[] = {
-        {"title", dlg.Memo1},
-        {"contacts", dlg.GralesM},
-        {"button", dlg.AceptarBtn},
-    };
-    for (const auto& [name, widget] : focus) {
+// As every dialog on every desktop does.
+TEST(AboutDialog, EscapeClosesItWhereverTheFocusIs) {
+    for (const char* name : {"Memo1", "GralesM", "AceptarBtn"}) {
         SCOPED_TRACE(name);
+        TAboutF dlg(nullptr, 1.0);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget* widget = Control(dlg, name);
         widget->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), widget);
         QTest::keyClick(widget, Qt::Key_Escape);
-        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.isVisible());
     }
 }
 

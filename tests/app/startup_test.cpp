@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,10 +36,17 @@ TEST(SetUpApplication, GivesQtsOwnDialogsSpanishTexts) {
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove(u'&'), "Guardar");
 }
 
-// The icon's pixels are converted at build time; they must still be the
-// drawing's, colours and transparency included.
-TEST(WindowIcon, ShowsThePngsPixels) {
-    const QIcon icon = WindowIcon();
+// The icon reaches the window once it is on the screen: the drawing's pixels,
+// colours and transparency included, in each of its four sizes.
+TEST(SetUpApplication, GivesTheShownWindowTheIconInFourSizes) {
+    SetUpApplication(*qApp);
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handle->icon().isNull(); }));
+    const QIcon icon = handle->icon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     for (int size : {16, 32, 48, 64}) {
         SCOPED_TRACE(size);
         const QImage png = QImage(QStringLiteral(CALC_ICON_DIR "/%1x%1/calculadora.png").arg(size))

@@ -42,15 +42,12 @@ for path in ./usr/bin/calculadora ./usr/share/applications/com.norvale.Calculado
     ./usr/share/man/man1/calculadora.1.gz ./usr/share/lintian/overrides/calculadora; do
     grep -q " $path\$" <<<"$contents" || e2e_fail "package lacks $path"
 done
-# The print module, in the program's private library folder.
-module=$(sed -n 's|.* \./\(usr/lib/\([^/]*/\)\{0,1\}calculadora/calcprint\.so\)$|\1|p' <<<"$contents")
-[ -n "$module" ] || e2e_fail "package lacks the print module in usr/lib/.../calculadora"
 
 root="$E2E_TMP/root"
 dpkg -x "$DEB" "$root"
 # The linker's search path holds no empty or "." entry, which would make the
 # loader look for libraries in whatever folder the program starts from.
-for elf in "$BIN" "$PKG_BUILD/calculadora" "$root/usr/bin/calculadora" "$root/$module"; do
+for elf in "$BIN" "$PKG_BUILD/calculadora" "$root/usr/bin/calculadora"; do
     dyn=$(readelf -d "$elf")
     grep -q 'FLAGS.*\bNOW\b' <<<"$dyn" || e2e_fail "$elf not linked with -z now"
     segments=$(readelf -lW "$elf")
@@ -58,12 +55,6 @@ for elf in "$BIN" "$PKG_BUILD/calculadora" "$root/usr/bin/calculadora" "$root/$m
     paths=$(sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p' <<<"$dyn")
     if grep -q PATH <<<"$dyn" && grep -Eq '(^|:)(\.?|\./[^:]*)(:|$)' <<<"$paths"; then
         e2e_fail "$elf searches the current folder: RUNPATH [$paths]"
-    fi
-done
-# Print support is mapped only when the user prints.
-for elf in "$PKG_BUILD/calculadora" "$root/usr/bin/calculadora"; do
-    if readelf -d "$elf" | grep -q 'NEEDED.*PrintSupport'; then
-        e2e_fail "$elf links Qt's print support"
     fi
 done
 
@@ -81,16 +72,6 @@ e2e_start_xvfb
 mkdir -p "$E2E_TMP/home"
 e2e_start env -u XDG_CONFIG_HOME HOME="$E2E_TMP/home" "$root/usr/bin/calculadora"
 [ "$(xdotool getwindowname "$E2E_WIN")" = Calculadora ] || e2e_fail "window caption"
-# The unpacked program finds its module where the package put it.
-print_dialog() { xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Imprimir' | head -1; }
-has_print_dialog() { [ -n "$(print_dialog)" ]; }
-xdotool type --delay 30 "2+3"
-xdotool key Return ctrl+p
-e2e_wait_until 20 has_print_dialog || e2e_fail "no print dialog from the unpacked program"
-xdotool windowfocus --sync "$(print_dialog)" 2>/dev/null || true
-xdotool key Escape
-e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Imprimir'" ||
-    e2e_fail "the print dialog stayed open"
 e2e_close "$E2E_WIN"
 e2e_wait_exit 10
 echo "PASS: Debian package $(basename "$DEB")"

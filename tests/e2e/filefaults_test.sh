@@ -54,10 +54,11 @@ expect_bytes() { # FILE TEXT WHAT
         e2e_fail "$3: [$(od -An -c "$1" | tr -s ' ')], expected $2 CR LF"
 }
 
-# Changes one option (Ctrl+H, history shown or hidden): one save, at once.
+# Changes one option (Ctrl+H, history shown or hidden): one save, at once,
+# done before the window is closed.
 toggle_option() {
     xdotool key --clearmodifiers ctrl+h
-    sleep 0.5
+    e2e_handled || e2e_fail "no answer to Ctrl+C after Ctrl+H"
     e2e_close "$E2E_WIN"
     e2e_wait_exit 20
 }

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a temporary prefix gives the program, its print
-# module, its desktop entry, its icons and its AppStream metadata, and nothing
-# outside the prefix.
+# `cmake --install` into a temporary prefix gives the program, its desktop
+# entry, its icons and its AppStream metadata, and nothing outside the prefix.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init
@@ -13,8 +12,6 @@ id=com.norvale.Calculadora
 cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.log" || e2e_fail "install: $(cat "$E2E_TMP/install.log")"
 
 [ -x "$prefix/bin/calculadora" ] || e2e_fail "no executable in bin"
-module=$(find "$prefix/lib" -path '*/calculadora/calcprint.so' 2>/dev/null | head -1)
-[ -n "$module" ] || e2e_fail "no print module in a private folder under lib"
 desktop="$prefix/share/applications/$id.desktop"
 [ -f "$desktop" ] || e2e_fail "no desktop entry"
 for line in "Type=Application" "Name=Calculadora" "Exec=calculadora" "Icon=$id" "Categories=Utility;Calculator;"; do

@@ -96,7 +96,7 @@ done
 # The last file still starts the program, which reads and rewrites it whole.
 e2e_start "$CALC"
 xdotool key --clearmodifiers ctrl+h
-sleep 0.5
+e2e_handled || e2e_fail "no answer to Ctrl+C after Ctrl+H"
 e2e_close "$E2E_WIN"
 e2e_wait_exit 20
 check_ini

@@ -4,14 +4,19 @@
 #
 #   e2e_init              scratch folder $E2E_TMP, artifacts folder $E2E_ART
 #   e2e_start_xvfb        Xvfb on a free display; exports DISPLAY
-#   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there), with the
-#                         print module beside it when BIN has one; prints the copy
+#   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
 #   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is mapped
 #   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC
 #   e2e_wait_until SECS CMD..  polls CMD until it succeeds
 #   e2e_close WIN         asks WIN to close, as its close box does (WM_DELETE_WINDOW)
 #   e2e_quit              Archivo > Salir (Ctrl+Q) and waits for E2E_PID to end
 #   e2e_screenshot NAME   the whole screen as NAME.png in the artifacts folder
+#   e2e_clipboard         the clipboard's text (nothing when no one holds it)
+#   e2e_handled           Ctrl+C to the focused main window, waited for in the
+#                         clipboard: every key and click sent before it is handled
+#                         (fails when no copy arrives)
+#   e2e_type_into_box TEXT  types TEXT over the focused text box and waits until
+#                         the box holds exactly TEXT (read back with Ctrl+A Ctrl+C)
 #   e2e_fail MSG          prints MSG and the program's output, exits 1
 #   e2e_open_root_for_users  lets other users search "/" until the test ends
 
@@ -89,10 +94,6 @@ e2e_copy_binary() {
     local copy="$E2E_TMP/bin/$(basename "$1")"
     mkdir -p "$E2E_TMP/bin"
     cp "$1" "$copy"
-    # Printing loads this module from beside the program.
-    if [ -f "$(dirname "$1")/calcprint.so" ]; then
-        cp "$(dirname "$1")/calcprint.so" "$E2E_TMP/bin/"
-    fi
     echo "$copy"
 }
 
@@ -171,4 +172,39 @@ e2e_screenshot() {
     xwd -root -silent >"$E2E_TMP/shot.xwd" 2>/dev/null &&
         python3 "$(dirname "${BASH_SOURCE[0]}")/xwd2png.py" "$E2E_TMP/shot.xwd" "$E2E_ART/$1.png" ||
         true
+}
+
+e2e_clipboard() {
+    timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+}
+
+E2E_MARK="e2e: nada copiado"
+e2e_clipboard_is() { [ "$(e2e_clipboard)" = "$1" ]; }
+e2e_clipboard_is_not() { [ "$(e2e_clipboard)" != "$1" ]; }
+
+# The program handles its X events in order, so the copy reaching the
+# clipboard proves the earlier input handled: a positive signal to wait for
+# before checking that something did not happen.
+e2e_handled() {
+    # xclip holds the mark until the program takes the clipboard over.
+    printf %s "$E2E_MARK" | xclip -selection clipboard -i >/dev/null 2>&1
+    e2e_wait_until 10 e2e_clipboard_is "$E2E_MARK" || e2e_fail "xclip could not take the clipboard"
+    xdotool key --clearmodifiers ctrl+c
+    e2e_wait_until 10 e2e_clipboard_is_not "$E2E_MARK"
+}
+
+e2e_box_holds() {
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    e2e_clipboard_is "$1"
+}
+
+# Keys sent before a new dialog's box takes them are lost: typed again.
+e2e_type_into_box() {
+    local try
+    for try in 1 2 3; do
+        xdotool key --clearmodifiers ctrl+a
+        xdotool type --delay 20 "$1"
+        if e2e_wait_until 5 e2e_box_holds "$1"; then return 0; fi
+    done
+    e2e_fail "the text box does not hold $1"
 }

@@ -57,9 +57,7 @@ xdotool key --clearmodifiers ctrl+s
 e2e_wait_until 20 has_window '^Guardar historial' || fail "no save dialog"
 DIALOG=$(window_named '^Guardar historial')
 xdotool windowfocus --sync "$DIALOG"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$SAVED"
+e2e_type_into_box "$SAVED"
 xdotool key Return
 e2e_wait_until 10 test -s "$SAVED" || fail "the history was not saved to $SAVED"
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||

@@ -54,11 +54,6 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     e2e_fail "apt-get install: $(tail -20 "$E2E_TMP/apt.log")"
 rm -f "$DEB_COPY"
 [ -x /usr/bin/calculadora ] || e2e_fail "no /usr/bin/calculadora after installing"
-MODULE=$(dpkg -L calculadora | grep '/calculadora/calcprint\.so$' || true)
-[ -f "$MODULE" ] || e2e_fail "no print module installed"
-if readelf -d /usr/bin/calculadora | grep -q 'NEEDED.*PrintSupport'; then
-    e2e_fail "/usr/bin/calculadora links Qt's print support"
-fi
 sleep 1
 touch "$E2E_TMP/stamp"
 
@@ -90,8 +85,14 @@ wmclass=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/com.norvale.Cal
 # Captured first: grep -q leaving early would break the pipe under pipefail.
 class=$(xprop -id "$E2E_WIN" WM_CLASS)
 grep -qF "\"$wmclass\"" <<<"$class" || e2e_fail "$class does not hold $wmclass"
-icon=$(xprop -id "$E2E_WIN" _NET_WM_ICON)
-grep -q 'Icon (' <<<"$icon" || e2e_fail "the window has no icon"
+# The icon is set once the window is on the screen, in the four sizes of
+# the program's PNGs.
+icon_sizes() {
+    xprop -id "$E2E_WIN" _NET_WM_ICON 2>/dev/null | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' |
+        sort -n | tr '\n' ' '
+}
+has_icon() { [ "$(icon_sizes)" = "16x16 32x32 48x48 64x64 " ]; }
+e2e_wait_until 10 has_icon || e2e_fail "window icon sizes: [$(icon_sizes)], expected 16, 32, 48 and 64"
 xdotool key --clearmodifiers ctrl+h
 e2e_wait_until 10 has_line "$USER_INI" "Historial=0" || e2e_fail "Ctrl+H did not write Historial=0 to $USER_INI"
 [ "$(stat -c %U "$USER_INI")" = "$USER_NAME" ] || e2e_fail "$USER_INI not owned by $USER_NAME"
@@ -121,7 +122,7 @@ written=$(find /usr -xdev -newer "$E2E_TMP/stamp" 2>/dev/null | sed -n 1,20p)
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 calculadora \
     >"$E2E_TMP/purge.log" 2>&1 || e2e_fail "purge: $(tail -20 "$E2E_TMP/purge.log")"
 INSTALLED=0
-for path in /usr/bin/calculadora "${MODULE%/*}" /usr/share/doc/calculadora /usr/share/man/man1/calculadora.1.gz \
+for path in /usr/bin/calculadora /usr/share/doc/calculadora /usr/share/man/man1/calculadora.1.gz \
     /usr/share/applications/com.norvale.Calculadora.desktop; do
     [ ! -e "$path" ] || e2e_fail "$path left after purging"
 done

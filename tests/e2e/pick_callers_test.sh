@@ -208,7 +208,7 @@ for row in "${failures[@]}"; do
         [ "$RC" != 0 ] || e2e_fail "$kind, $what: status 0, printed [$out]"
         [ -z "$out" ] || e2e_fail "$kind, $what: printed [$out]"
         [ -s "$E2E_TMP/fail.err" ] || e2e_fail "$kind, $what: no message"
-        if [ "$what" = "no display (1)" ]; then
+        if [[ $what == *"no display"* ]]; then
             grep -q "no hay pantalla disponible" "$E2E_TMP/fail.err" ||
                 e2e_fail "$kind, $what: the calculator's message is lost: $(cat "$E2E_TMP/fail.err")"
         fi

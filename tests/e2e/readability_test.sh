@@ -22,19 +22,38 @@ shot() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
 keep() { python3 "$HERE/xwd2png.py" "$E2E_TMP/$1.xwd" "$E2E_ART/readability-$1.png" || true; }
 ink() { python3 "$HERE/screen_ink.py" "$E2E_TMP/$1.xwd" "$2" $WIN_X $WIN_Y $WIN_W $WIN_H; }
 
-# whole NAME KIND: the text in the box of that kind keeps clear of both edges.
-whole() {
-    local out
-    out=$(ink "$1" "$2") || e2e_fail "$1: $out"
-    keep "$1"
+# shows_whole NAME KIND: a screen dump in which the text in the box of that
+# kind keeps clear of both edges; WHY says what is wrong otherwise.
+shows_whole() {
+    local out left right inkl inkr
+    shot "$1"
+    out=$(ink "$1" "$2") || { WHY="$out"; return 1; }
     read -r _ left _ right _ _ inkl inkr <<<"$out"
-    [ "$inkl" != None ] || e2e_fail "$1: no text in the $2 box ($out)"
-    [ $((inkl - left)) -ge 3 ] || e2e_fail "$1: the text is cut at the left ($out)"
-    [ $((right - inkr)) -ge 2 ] || e2e_fail "$1: the text is cut at the right ($out)"
-    echo "$1: $out"
+    WHY="the text is whole ($out)"
+    if [ "$inkl" = None ]; then
+        WHY="no text in the $2 box ($out)"
+    elif [ $((inkl - left)) -lt 3 ]; then
+        WHY="the text is cut at the left ($out)"
+    elif [ $((right - inkr)) -lt 2 ]; then
+        WHY="the text is cut at the right ($out)"
+    else
+        return 0
+    fi
+    return 1
 }
 
-settle() { sleep 0.5; }
+# whole NAME KIND: once the keys sent are handled, the screen comes to show
+# that text whole (a repaint may follow the copy that signals it).
+whole() {
+    e2e_handled || e2e_fail "$1: no answer to Ctrl+C"
+    local end=$((SECONDS + 10))
+    until shows_whole "$1" "$2"; do
+        [ $SECONDS -lt $end ] || { keep "$1"; e2e_fail "$1: $WHY"; }
+        sleep 0.1
+    done
+    keep "$1"
+    echo "$1: $WHY"
+}
 
 # --- The minimum size, history shown.
 printf '[Ventana]\r\nLeft=40\r\nTop=40\r\nWidth=440\r\nHeight=380\r\n' >"$INI"
@@ -43,30 +62,24 @@ e2e_geometry "$E2E_WIN"
 [ "$WIN_W" = 440 ] && [ "$WIN_H" = 380 ] || e2e_fail "window is ${WIN_W}x$WIN_H, not 440x380"
 
 xdotool type --delay 30 "0-123456789012345="
-settle
-shot negative
 whole negative display
 
 xdotool key Escape
 xdotool type --delay 30 "5/0="
-settle
-shot error
 whole error display
 
 xdotool key Escape
 xdotool type --delay 30 "1234567,5+1000="
-settle
-shot history
 whole history selected
 
 # A right click on the display opens nothing: the screen does not change.
 xdotool key Escape
 xdotool type --delay 30 "1234567"
-settle
-shot before-click
+whole before-click display
 read -r _ left top right bottom _ <<<"$(ink before-click display)"
 xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 3
-sleep 1
+# A menu would take the keyboard, and Ctrl+C with it.
+e2e_handled || e2e_fail "no answer to Ctrl+C after a right click on the display (a menu?)"
 shot after-click
 keep after-click
 python3 "$HERE/screen_ink.py" "$E2E_TMP/after-click.xwd" same "$E2E_TMP/before-click.xwd" \
@@ -78,7 +91,7 @@ windows=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l)
 # empty.
 xdotool mousemove $((right - 5)) $(((top + bottom) / 2)) mousedown 1
 xdotool mousemove $((left + 5)) $(((top + bottom) / 2)) mouseup 1
-sleep 0.5
+e2e_handled || e2e_fail "no answer to Ctrl+C after dragging across the display"
 primary=$(timeout 5 xclip -o -selection primary 2>/dev/null || true)
 [ -z "$primary" ] || e2e_fail "dragging across the display selected \"$primary\""
 
@@ -105,10 +118,8 @@ e2e_wait_exit 10
 # --- First start at scale 2 on 1280 x 1024: wholly on the screen.
 rm -f "$INI"
 QT_SCALE_FACTOR=2 e2e_start "$CALC"
-settle
+e2e_handled || e2e_fail "no answer to Ctrl+C at scale 2"
 e2e_geometry "$E2E_WIN"
-shot scale2
-keep scale2
 on_screen "first start at scale 2"
 whole scale2 display
 kill "$E2E_PID"

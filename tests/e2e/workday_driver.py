@@ -205,6 +205,23 @@ class Calculator:
             screenshot("failure")
             raise Failure("display shows %r, expected %r" % (seen[-1] if seen else None, expected))
 
+    def type_into_box(self, text):
+        """Types text over the focused text box of a dialog and reads the box
+        back (Ctrl+A, Ctrl+C) until it holds exactly that; keys sent before
+        the box took them are typed again."""
+        def holds():
+            self.key("ctrl+a", "ctrl+c")
+            return run("xclip", "-o", "-selection", "clipboard", check=False) == text
+
+        for _ in range(3):
+            self.key("ctrl+a")
+            self.type(text)
+            try:
+                return wait_until(5, holds, "the box to hold " + text)
+            except Failure:
+                pass
+        raise Failure("the text box does not hold %r" % text)
+
     def record(self, line):
         if self.history_shown:
             self.history.append(group_line(line))
@@ -425,9 +442,7 @@ def day():
     calc.key("ctrl+s")
     dialog = wait_until(20, lambda: find_window(calc.proc.pid, "^Guardar historial"), "the save dialog")
     xdo("windowfocus", "--sync", dialog)
-    time.sleep(0.3)
-    calc.key("ctrl+a")
-    calc.type(saved)
+    calc.type_into_box(saved)
     calc.key("Return")
     wait_until(10, lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, "the saved history")
     wait_until(10, lambda: not find_window(calc.proc.pid, "^Guardar historial"), "the dialog to close")

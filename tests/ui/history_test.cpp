@@ -1,18 +1,16 @@
 #include "commands.h"
 #include "history.h"
 #include "historymodel.h"
-#include "historyprint.h"
-#include "printmodule.h"
+#include "print.h"
 #include "testutil.h"
 #include "window.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -336,86 +334,57 @@ TEST_F(History, EmptyListShowsAMessageInsteadOfADialog) {
     EXPECT_EQ(driver.Unexpected, 0);
 }
 
-TEST_F(History, PrintCancelledPrintsNothing) {
-    SetPrintHistoryEntry(&CalcPrintHistory);
-    TfrmCalc w(nullptr, IniPath());
-    w.AddHistory("1 + 1 = 2");
-    bool sawDialog = false;
-    ModalDriver driver({[&](QWidget* widget) {
-        sawDialog = qobject_cast<QPrintDialog*>(widget) != nullptr;
-        static_cast<QDialog*>(widget)->reject();
-    }});
-    w.PrintHistoryClick();
-    SetPrintHistoryEntry(nullptr);
-    EXPECT_TRUE(sawDialog);
-    EXPECT_EQ(driver.Unexpected, 0);
+// Qt's own print dialog, answered as a user would: "Print to File (PDF)",
+// the last entry of its printer list, with this file name.
+ModalDriver::Step PrintToFile(const QString& path) {
+    return [path](QWidget* widget) {
+        auto* dialog = qobject_cast<QPrintDialog*>(widget);
+        auto* printers = widget->findChild<QComboBox*>("printers");
+        auto* fileName = widget->findChild<QLineEdit*>("filename");
+        if (!dialog || !printers || !fileName) {
+            ADD_FAILURE() << "not the print dialog: " << widget->metaObject()->className();
+            widget->close();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        fileName->setText(path);
+        dialog->accept();
+    };
 }
 
-bool FailingPrint(QWidget*, const QStringList&, QString* error) {
-    *error = "la impresora informo de un error";
-    return false;
-}
-
-// The test program has no module beside it, so the window finds none.
-TEST_F(History, PrintThatCannotStartOrFailsSaysWhy) {
+TEST_F(History, PrintGoesThroughThePrintDialogAndSaysWhyItFailed) {
+    const QString pdf = FDir.filePath("impreso.pdf");
     const struct {
-        TPrintHistoryEntry entry;
+        const char* what;
+        ModalDriver::Step dialog;
         QString box;
+        bool printed;
     } cases[] = {
-        {nullptr, "No se pudo imprimir: no se encontro el modulo de impresion"},
-        {&FailingPrint, "No se pudo imprimir: la impresora informo de un error"},
+        {"printed", PrintToFile(pdf), {}, true},
+        {"cancelled", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); }, {}, false},
+        {"failed", PrintToFile(FDir.filePath("no/existe/h.pdf")),
+         "No se pudo imprimir: la impresora no acepto el documento", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.box.toStdString());
-        SetPrintHistoryEntry(c.entry);
+        SCOPED_TRACE(c.what);
+        QFile::remove(pdf);
         TfrmCalc w(nullptr, IniPath());
         w.AddHistory("1 + 1 = 2");
-        ModalDriver driver({ExpectBox(c.box)});
+        bool sawDialog = false;
+        ModalDriver driver({[&](QWidget* widget) {
+                                sawDialog = qobject_cast<QPrintDialog*>(widget) != nullptr;
+                                c.dialog(widget);
+                            },
+                            ExpectBox(c.box)});
         w.PrintHistoryClick();
-        EXPECT_TRUE(driver.Done());
+        EXPECT_TRUE(sawDialog);
+        EXPECT_EQ(driver.Done(), !c.box.isEmpty()) << "a box follows the dialog only on failure";
         EXPECT_EQ(driver.Unexpected, 0);
+        EXPECT_EQ(QFile::exists(pdf), c.printed);
+        if (c.printed) {
+            EXPECT_TRUE(PdfText(pdf, 1).contains("1 + 1 = 2"));
+        }
         EXPECT_EQ(w.HistoryLines(), QStringList{"1 + 1 = 2"});
-    }
-    SetPrintHistoryEntry(nullptr);
-}
-
-// The module is taken from the first folder that holds a usable one; a
-// missing or broken one gives the user a reason.
-TEST_F(History, PrintModuleIsLoadedFromTheFirstFolderThatHasIt) {
-    const QFileInfo built(QStringLiteral(CALC_TEST_PRINT_MODULE));
-    ASSERT_TRUE(built.exists()) << CALC_TEST_PRINT_MODULE;
-    const QString name = built.fileName();
-    const QString empty = FDir.filePath("vacia");
-    const QString broken = FDir.filePath("rota");
-    const QString good = built.absolutePath();
-    QDir().mkpath(empty);
-    QDir().mkpath(broken);
-    QFile junk(broken + "/" + name);
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("no es una biblioteca");
-    junk.close();
-
-    const struct {
-        QStringList dirs;
-        bool loads;
-        QString error;
-    } cases[] = {
-        {{}, false, "no se encontro el modulo de impresion"},
-        {{empty}, false, "no se encontro el modulo de impresion"},
-        {{broken}, false, "no se pudo cargar el modulo de impresion"},
-        {{good}, true, ""},
-        {{empty, good}, true, ""},
-        {{broken, good}, true, ""},
-        // Relative folders are never searched, even where the module is.
-        {{QDir::current().relativeFilePath(good)}, false, "no se encontro el modulo de impresion"},
-        {{""}, false, "no se encontro el modulo de impresion"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.dirs.join(" ").toStdString());
-        QString error;
-        const TPrintHistoryEntry entry = LoadPrintModule(c.dirs, &error);
-        EXPECT_EQ(entry != nullptr, c.loads);
-        EXPECT_EQ(error, c.error);
     }
 }
 

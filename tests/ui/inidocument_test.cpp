@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <optional>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,20 +218,41 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
     ASSERT_TRUE(a.Save(path));
 
     for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // The child reports each completed save with one byte on the pipe.
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(pipeFds[0]);
             for (;;) {
-                static_cast<void>(a.Save(path));
-                static_cast<void>(b.Save(path));
+                for (const TIniDocument* doc : {&a, &b})
+                    if (doc->Save(path) && write(pipeFds[1], "s", 1) != 1)
+                        _exit(1);
             }
         }
-        usleep(30000 + round * 17000);
+        close(pipeFds[1]);
+        // Killed only after its first save, at a different point of the
+        // following ones each round: otherwise the kill may land before the
+        // child wrote anything, and the file checked is the parent's.
+        auto readSaves = [&](int timeoutMs) {
+            pollfd ready{pipeFds[0], POLLIN, 0};
+            char bytes[64];
+            const ssize_t n =
+                poll(&ready, 1, timeoutMs) > 0 ? read(pipeFds[0], bytes, sizeof bytes) : 0;
+            return n > 0 ? int(n) : 0;
+        };
+        int saves = readSaves(60000);
+        usleep(useconds_t(round) * 13000);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        for (int more; (more = readSaves(0)) > 0;)
+            saves += more;
+        close(pipeFds[0]);
+        EXPECT_GT(saves, 0) << "killed before any save";
         const QByteArray now = ReadAll(path);
-        EXPECT_TRUE(now == bytesA || now == bytesB)
-            << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_TRUE(now == bytesA || now == bytesB) << now.size() << " bytes";
     }
 }

@@ -1,4 +1,4 @@
-#include "historyprint.h"
+#include "print.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -93,7 +93,7 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines, QWidget* 
     return error;
 }
 
-bool CalcPrintHistory(QWidget* parent, const QStringList& lines, QString* error) {
+bool PrintHistory(QWidget* parent, const QStringList& lines, QString* error) {
     if (error)
         error->clear();
     QPrinter printer(QPrinter::HighResolution);
