@@ -4,7 +4,7 @@
 # the system takes, values that cannot be written (exit code 2), a shared
 # sticky folder with another user's files and links, two writers of one file
 # in place, another user's link as the settings file, and the history saved
-# under a long name or failing with its cause in Spanish.
+# under a long name.
 # The user cases need root (setpriv to two uids without accounts).
 #   bash callers_test.sh /path/to/calculadora
 set -euo pipefail
@@ -220,7 +220,7 @@ signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
     E2E_WIN=$(xdotool search --onlyvisible --name 'seleccionar valor' | head -1)
     xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_until 10 grep -q 'LOCK_EX|LOCK_NB) = -1 EAGAIN' "$E2E_TMP/flock.log" ||
+    e2e_wait_until 10 grep -qE 'LOCK_EX\|LOCK_NB\) += -1 EAGAIN' "$E2E_TMP/flock.log" ||
         e2e_fail "the in-place write did not wait for the lock: [$(od -An -c "$spool/r.txt" | tr -s ' ')]"
     expect_bytes "$spool/r.txt" 123456 "the file while another writer holds it"
     kill "$HOLDER"
@@ -246,61 +246,74 @@ signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
 fi
 
 # 7. The history saved through the save dialog: under a name of 255 bytes,
-# and where it fails, with the cause in Spanish under an English locale.
+# and where it fails, a box.
 focus_dialog() {
-    e2e_wait_until 20 bash -c "xdotool search --onlyvisible --pid $E2E_PID --name '^Guardar historial' | grep -q ." ||
+    e2e_wait_until 20 bash -c "xdotool search --all --onlyvisible --pid $E2E_PID --name '^Guardar historial' | grep -q ." ||
         e2e_fail "no save dialog"
     local dialog
-    dialog=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Guardar historial' | head -1)
+    dialog=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Guardar historial' | head -1)
     xdotool windowfocus --sync "$dialog"
     e2e_wait_until 10 bash -c "[ \"\$(xdotool getwindowfocus)\" = $dialog ]" || e2e_fail "the save dialog has no focus"
 }
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+# Types PATH into the dialog's name box, checked through the clipboard
+# before Return: keys typed before the box has the focus would be lost, and
+# Return would then save under the proposed name.
 save_history() { # PATH
+    xdotool windowfocus --sync "$MAIN"
     xdotool key --clearmodifiers ctrl+s
     focus_dialog
-    xdotool key --clearmodifiers ctrl+a
+    e2e_wait_until 10 bash -c "xdotool key --clearmodifiers ctrl+a ctrl+c; [ \"\$(xclip -o -selection clipboard)\" = historial.txt ]" ||
+        e2e_fail "the name box of the save dialog does not answer"
     xdotool type --delay 5 "$1"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    e2e_wait_until 10 clipboard_is "$1" || e2e_fail "the name box holds $(xclip -o -selection clipboard)"
     xdotool key Return
 }
-# The message box: a second window of the program captioned like the main one.
+# The message box: a window of the program captioned like the main one, and
+# not there before.
 error_box() {
-    xdotool search --onlyvisible --pid "$E2E_PID" --name '^Calculadora$' | grep -v "^$MAIN\$" | head -1
+    xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Calculadora$' | grep -vxF "$KNOWN" | head -1
 }
 has_error_box() { [ -n "$(error_box)" ]; }
-box_text() { # the box's text through its Ctrl+C
-    local box
-    box=$(error_box)
-    xdotool windowfocus --sync "$box"
-    printf '' | xclip -selection clipboard
-    xdotool key --clearmodifiers ctrl+c
-    e2e_wait_until 10 bash -c "xclip -o -selection clipboard | grep -q ." || e2e_fail "the box copied nothing"
-    xclip -o -selection clipboard
+close_box() {
+    xdotool windowfocus --sync "$(error_box)"
     xdotool key Return
+    e2e_wait_until 10 bash -c "! xdotool search --all --onlyvisible --pid $E2E_PID --name '^Calculadora\$' | grep -vxF '$KNOWN' | grep -q ." ||
+        e2e_fail "the error box stayed open"
 }
 
+# As the normal user where there is one.
+RUNNER=("${AS_ROOT[@]}")
+[ -z "$USER_UID" ] || RUNNER=("${AS_USER[@]}")
 mkdir "$E2E_TMP/saved"
-e2e_start "$CALC"
+[ -z "$USER_UID" ] || chown "$USER_UID:$USER_UID" "$E2E_TMP/saved"
+e2e_start "${RUNNER[@]}" "$CALC"
 MAIN=$E2E_WIN
+KNOWN=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Calculadora$')
 xdotool type --delay 30 "12+3"
 xdotool key Return
 longname="$E2E_TMP/saved/$(printf 'h%.0s' $(seq 251)).txt"
 save_history "$longname"
 e2e_wait_until 10 test -s "$longname" || {
-    has_error_box && e2e_fail "the history under a long name was not saved: $(box_text)"
+    e2e_screenshot callers-long-history
     e2e_fail "the history under a long name was not saved"
 }
 expect_bytes "$longname" "12 + 3 = 15" "the history under a long name"
 
-tooLong="$E2E_TMP/saved/$(printf 'h%.0s' $(seq 252)).txt"
-save_history "$tooLong"
-e2e_wait_until 20 has_error_box || e2e_fail "no error box for a name of 256 bytes"
-text=$(box_text)
-grep -q 'Nombre de archivo demasiado largo' <<<"$text" || e2e_fail "the error box says: $text"
+# The box's text (its cause in Spanish) is checked headless in ui.history_test
+# and ui.savefile_test; here the failure must show a box and write nothing.
+failed_save() { # PATH
+    save_history "$1"
+    e2e_wait_until 20 has_error_box || e2e_fail "no error box saving to $1"
+    [ ! -e "$1" ] || e2e_fail "$1 written"
+    close_box
+}
+if [ -n "$USER_UID" ]; then
+    failed_save "$E2E_TMP/locked-out/historial.txt"
+fi
 if [ -n "$RO_MOUNT" ]; then
-    save_history "$RO_MOUNT/historial.txt"
-    e2e_wait_until 20 has_error_box || e2e_fail "no error box on a read-only mount"
-    text=$(box_text)
-    grep -q 'Sistema de archivos de solo lectura' <<<"$text" || e2e_fail "the error box says: $text"
+    failed_save "$RO_MOUNT/historial.txt"
 fi
 xdotool windowfocus --sync "$MAIN"
 e2e_quit
