@@ -91,8 +91,9 @@ bool LockWholeFile(int fd) {
     for (;;) {
 #ifdef Q_OS_WIN
         OVERLAPPED whole{};
-        if (LockFileEx(HANDLE(_get_osfhandle(fd)), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
-                       0, MAXDWORD, MAXDWORD, &whole))
+        if (LockFileEx(HANDLE(_get_osfhandle(fd)),
+                       LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                       &whole))
             return true;
         if (GetLastError() != ERROR_LOCK_VIOLATION)
             return true;
@@ -355,7 +356,7 @@ TSaveResult Resolve(const QByteArray& path, TDestination& out) {
     TFd base;
     for (int hops = 0;; ++hops) {
         const qsizetype slash = next.lastIndexOf('/');
-        const QByteArray folder = slash < 0   ? QByteArray(".")
+        const QByteArray folder = slash < 0    ? QByteArray(".")
                                   : slash == 0 ? QByteArray("/")
                                                : next.left(slash);
         out.Name = next.mid(slash + 1);
@@ -382,8 +383,8 @@ TSaveResult Resolve(const QByteArray& path, TDestination& out) {
         if (hops == 40)
             return Failed(ELOOP);
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t n =
-            ::readlinkat(folderFd.Get(), out.Name.constData(), target.data(), size_t(target.size()));
+        const ssize_t n = ::readlinkat(folderFd.Get(), out.Name.constData(), target.data(),
+                                       size_t(target.size()));
         if (n < 0)
             return Failed(errno);
         if (n >= target.size())

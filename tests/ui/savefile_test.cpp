@@ -198,8 +198,8 @@ TEST_P(EitherWriter, AFifoIsWrittenToItsReaderAndStaysAFifo) {
 TEST_P(EitherWriter, FailuresSayWhyAndCreateNothing) {
     QTemporaryDir dir;
     const QString tooLong = dir.path() + QLatin1Char('/') + QString(256, QLatin1Char('n'));
-    for (const QString& path : {QString(), dir.path(), dir.filePath("no/such/folder/r.txt"),
-                                tooLong}) {
+    for (const QString& path :
+         {QString(), dir.path(), dir.filePath("no/such/folder/r.txt"), tooLong}) {
         const TSaveResult saved = Save(path, "x");
         EXPECT_FALSE(saved.Ok()) << path.toStdString();
         EXPECT_FALSE(saved.Error().isEmpty()) << path.toStdString();
@@ -224,8 +224,7 @@ TEST(SaveWholeFile, SaysTheCauseInSpanish) {
         {dir.filePath("plain/r.txt"), "Una parte de la ruta no es una carpeta"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SaveWholeFile(c.Path, "x").Error().toStdString(), c.Text)
-            << c.Path.toStdString();
+        EXPECT_EQ(SaveWholeFile(c.Path, "x").Error().toStdString(), c.Text) << c.Path.toStdString();
     // A cause without a text of its own keeps the system's.
     EXPECT_EQ(FileErrorText(EHOSTDOWN), qt_error_string(EHOSTDOWN));
 }
@@ -256,9 +255,8 @@ TEST(SaveWholeFile, RemovesOnlyThisUsersLeftoversThatNoSaveHolds) {
                         "otro.ini.calc-tmp-a1B2c3"};
     if (IsRoot()) {
         // Another user's, in a folder where root could remove it.
-        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(".calc-tmp-ajeno1")), OtherUser,
-                          OtherUser),
-                  0);
+        ASSERT_EQ(
+            ::chown(QFile::encodeName(dir.filePath(".calc-tmp-ajeno1")), OtherUser, OtherUser), 0);
         kept.append(".calc-tmp-ajeno1");
     }
     const int held =
@@ -313,8 +311,8 @@ TEST_P(SharedFolder, WritesOrFollowsOnlyWhatOthersCannotHaveLaidOut) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("41\r\n");
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                         QFileDevice::ReadOther | QFileDevice::WriteOther);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                         QFileDevice::WriteOther);
         ASSERT_EQ(::chown(native, owner, owner), 0);
     } else if (c.Entry == TSharedCase::Link) {
         ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), native.constData()), 0);
@@ -331,8 +329,8 @@ TEST_P(SharedFolder, WritesOrFollowsOnlyWhatOthersCannotHaveLaidOut) {
         ASSERT_EQ(::stat(native, &st), 0);
         EXPECT_EQ(st.st_uid, owner) << "the file stays its owner's";
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                     QDir::NoDotAndDotDot)
+    EXPECT_EQ(QDir(folder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                   .size(),
               c.Entry == TSharedCase::None && !c.Written ? 0 : 1)
         << "no temporary left";
