@@ -1,18 +1,9 @@
 // The keypad key widget.
 #pragma once
 
-#include "themes.h"
+#include "calccolors.h"
 
 #include <QFrame>
-
-enum TCalcButtonKind : qint32 {
-    bkDigit = 0,
-    bkOperator = 1,
-    bkFunction = 2,
-    bkMemory = 3,
-    bkClear = 4,
-    bkEquals = 5,
-};
 
 // One keypad key: a panel with a 1 px bevel, a centred caption and the
 // colours of its kind, painted by the key itself so that every Qt style shows

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSplitter>
 
 namespace {
@@ -163,7 +162,6 @@ void TfrmCalc::Show000Click() {
 
 void TfrmCalc::AboutClick() {
     // A fresh dialog every time, so nothing typed into it survives.
-    QPointer<TAboutF> about = new TAboutF(this);
-    about->exec();
-    delete about.data();
+    TAboutF about(this);
+    about.exec();
 }

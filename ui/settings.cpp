@@ -1,4 +1,5 @@
-// The settings file beside the executable: options and window placement.
+// The settings file: the options and placement it holds, and the window's
+// loading, saving and restoring of them.
 #include "settings.h"
 #include "inidocument.h"
 #include "themes.h"
@@ -12,7 +13,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <span>
 
 namespace {
 
@@ -20,7 +20,103 @@ const char* const SecOptions = "Opciones";
 const char* const SecHistory = "Historial";
 const char* const SecWindow = "Ventana";
 
+// One key of the settings file and the option it holds.
+struct TSettingKey {
+    enum TRange {
+        Any,        // taken as read
+        Clamp,      // pulled into Lower..Upper
+        KeepDefault // outside Lower..Upper the option keeps its value
+    };
+    const char* Section;
+    const char* Key;
+    bool TCalcOptions::*BoolField = nullptr;
+    qint32 TCalcOptions::*IntField = nullptr;
+    TRange Range = Any;
+    qint32 Lower = 0;
+    qint32 Upper = 0;
+    // Written only once the window has a placement to remember.
+    bool Placement = false;
+};
+
+// In the order they are written: a new file holds [Opciones], [Historial]
+// and [Ventana] in this order.
+const TSettingKey SettingKeys[] = {
+    {SecOptions, "Boton00", &TCalcOptions::FShow00},
+    {SecOptions, "Boton000", &TCalcOptions::FShow000},
+    {SecOptions, "Historial", &TCalcOptions::FShowHistory},
+    {SecOptions, "Tema", nullptr, &TCalcOptions::FThemeIndex, TSettingKey::KeepDefault, 0,
+     ThemeCount - 1},
+    {SecHistory, "TamLetra", nullptr, &TCalcOptions::FHistFontSize, TSettingKey::Clamp,
+     MinHistFontSize, MaxHistFontSize},
+    {SecHistory, "Ancho", nullptr, &TCalcOptions::FHistWidth, TSettingKey::Clamp, MinHistWidth,
+     MaxHistWidth},
+    {SecWindow, "Left", nullptr, &TCalcOptions::FWinLeft, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Top", nullptr, &TCalcOptions::FWinTop, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Width", nullptr, &TCalcOptions::FWinWidth, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Height", nullptr, &TCalcOptions::FWinHeight, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Maximizada", &TCalcOptions::FWinMaximized, nullptr, TSettingKey::Any, 0, 0, true},
+};
+
+// The rectangle enclosing all monitors.
+QRect VirtualDesktop() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
 } // namespace
+
+void ReadSettings(const QString& path, TCalcOptions& options) {
+    if (!QFileInfo::exists(path))
+        return;
+    TIniDocument ini;
+    if (!ini.Load(path))
+        return;
+
+    for (const TSettingKey& k : SettingKeys) {
+        const QString section = QString::fromLatin1(k.Section);
+        const QString key = QString::fromLatin1(k.Key);
+        if (k.BoolField) {
+            options.*k.BoolField = ini.ReadBool(section, key, options.*k.BoolField);
+            continue;
+        }
+        qint32& field = options.*k.IntField;
+        const qint32 value = ini.ReadInteger(section, key, field);
+        switch (k.Range) {
+        case TSettingKey::Any:
+            field = value;
+            break;
+        case TSettingKey::Clamp:
+            field = std::clamp(value, k.Lower, k.Upper);
+            break;
+        case TSettingKey::KeepDefault:
+            if (value >= k.Lower && value <= k.Upper)
+                field = value;
+            break;
+        }
+    }
+    options.FHasPlacement = options.FWinWidth >= 1 && options.FWinHeight >= 1;
+}
+
+bool WriteSettings(const QString& path, const TCalcOptions& options) {
+    TIniDocument ini;
+    // An existing file that cannot be read is left alone rather than replaced
+    // by one that has lost the user's other sections.
+    if (!ini.Load(path))
+        return false;
+    for (const TSettingKey& k : SettingKeys) {
+        if (k.Placement && !options.FHasPlacement)
+            continue;
+        const QString section = QString::fromLatin1(k.Section);
+        const QString key = QString::fromLatin1(k.Key);
+        if (k.BoolField)
+            ini.WriteBool(section, key, options.*k.BoolField);
+        else
+            ini.WriteInteger(section, key, options.*k.IntField);
+    }
+    // A file in the user's configuration folder may be the first one there.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ini.Save(path).Ok();
+}
 
 QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop) {
     int l = saved.x();
@@ -66,71 +162,8 @@ QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& avail
     return QRect(l, t, w, h);
 }
 
-QRect TfrmCalc::VirtualDesktop() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->virtualGeometry() : QRect();
-}
-
-// In the order they are written: a new file holds [Opciones], [Historial]
-// and [Ventana] in this order.
-std::span<const TSettingKey> TfrmCalc::SettingKeys() {
-    using K = TSettingKey;
-    static const TSettingKey keys[] = {
-        {SecOptions, "Boton00", &TfrmCalc::FShow00, nullptr, false},
-        {SecOptions, "Boton000", &TfrmCalc::FShow000, nullptr, false},
-        {SecOptions, "Historial", &TfrmCalc::FShowHistory, nullptr, true},
-        {SecOptions, "Tema", nullptr, &TfrmCalc::FThemeIndex, 0, K::KeepDefault, 0, ThemeCount - 1},
-        {SecHistory, "TamLetra", nullptr, &TfrmCalc::FHistFontSize, 10, K::Clamp, MinHistFontSize,
-         MaxHistFontSize},
-        {SecHistory, "Ancho", nullptr, &TfrmCalc::FHistWidth, 230, K::Clamp, MinHistWidth,
-         MaxHistWidth},
-        {SecWindow, "Left", nullptr, &TfrmCalc::FWinLeft, 0, K::Any, 0, 0, true},
-        {SecWindow, "Top", nullptr, &TfrmCalc::FWinTop, 0, K::Any, 0, 0, true},
-        {SecWindow, "Width", nullptr, &TfrmCalc::FWinWidth, 0, K::Any, 0, 0, true},
-        {SecWindow, "Height", nullptr, &TfrmCalc::FWinHeight, 0, K::Any, 0, 0, true},
-        {SecWindow, "Maximizada", &TfrmCalc::FWinMaximized, nullptr, false, K::Any, 0, 0, true},
-    };
-    return keys;
-}
-
-void TfrmCalc::SetDefaultSettings() {
-    for (const TSettingKey& k : SettingKeys()) {
-        if (k.BoolField)
-            this->*k.BoolField = k.Default != 0;
-        else
-            this->*k.IntField = k.Default;
-    }
-}
-
 void TfrmCalc::LoadSettings() {
-    if (!QFileInfo::exists(FIniPath))
-        return;
-    TIniDocument ini;
-    if (!ini.Load(FIniPath))
-        return;
-
-    for (const TSettingKey& k : SettingKeys()) {
-        const QString section = QString::fromLatin1(k.Section);
-        const QString key = QString::fromLatin1(k.Key);
-        if (k.BoolField) {
-            this->*k.BoolField = ini.ReadBool(section, key, this->*k.BoolField);
-            continue;
-        }
-        const qint32 value = ini.ReadInteger(section, key, this->*k.IntField);
-        switch (k.Range) {
-        case TSettingKey::Any:
-            this->*k.IntField = value;
-            break;
-        case TSettingKey::Clamp:
-            this->*k.IntField = std::clamp(value, k.Lower, k.Upper);
-            break;
-        case TSettingKey::KeepDefault:
-            if (value >= k.Lower && value <= k.Upper)
-                this->*k.IntField = value;
-            break;
-        }
-    }
-    FHasPlacement = FWinWidth >= 1 && FWinHeight >= 1;
+    ReadSettings(FIniPath, *this);
 }
 
 void TfrmCalc::TrackHistoryWidth() {
@@ -146,26 +179,8 @@ void TfrmCalc::SaveSettings() {
     // A window minimized from the maximized state carries both flags.
     const Qt::WindowStates state = windowState();
     FWinMaximized = state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized);
-
-    TIniDocument ini;
-    // An existing file that cannot be read is left alone rather than replaced
-    // by one that has lost the user's other sections.
-    if (!ini.Load(FIniPath))
-        return;
-    for (const TSettingKey& k : SettingKeys()) {
-        if (k.Placement && !FHasPlacement)
-            continue;
-        const QString section = QString::fromLatin1(k.Section);
-        const QString key = QString::fromLatin1(k.Key);
-        if (k.BoolField)
-            ini.WriteBool(section, key, this->*k.BoolField);
-        else
-            ini.WriteInteger(section, key, this->*k.IntField);
-    }
     // Failures are dropped: the options stay in force and the next save retries.
-    // A file in the user's configuration folder may be the first one there.
-    QDir().mkpath(QFileInfo(FIniPath).absolutePath());
-    static_cast<void>(ini.Save(FIniPath));
+    static_cast<void>(WriteSettings(FIniPath, *this));
 }
 
 void TfrmCalc::RestorePlacement() {

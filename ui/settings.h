@@ -1,12 +1,12 @@
-// The settings file's keys and the bounds of the options it holds.
+// The settings file: the options and window placement it holds, and how they
+// are read and written.
 #pragma once
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QtGlobal>
 #include <array>
-
-class TfrmCalc;
 
 // The history list's font sizes, in points: the bounds of every change and
 // the sizes offered in the menu.
@@ -18,28 +18,34 @@ inline constexpr std::array<int, 10> HistFontSizes = {8, 9, 10, 11, 12, 14, 16, 
 // gives it back.
 inline constexpr int MinHistWidth = 140;
 inline constexpr int MaxHistWidth = 800;
-// The panel itself may be narrower than a saved width: 440 - 300 - 5, so that
-// it fits beside the narrowest main panel and the handle.
-inline constexpr int MinHistPanelWidth = 135;
 
-// One key of the settings file and the window field it holds.
-struct TSettingKey {
-    enum TRange {
-        Any,        // taken as read
-        Clamp,      // pulled into Lower..Upper
-        KeepDefault // outside Lower..Upper the field keeps its default
-    };
-    const char* Section;
-    const char* Key;
-    bool TfrmCalc::*BoolField = nullptr;
-    qint32 TfrmCalc::*IntField = nullptr;
-    qint32 Default = 0;
-    TRange Range = Any;
-    qint32 Lower = 0;
-    qint32 Upper = 0;
-    // Written only once the window has a placement to remember.
-    bool Placement = false;
+// The user's options and the remembered window placement, with their
+// defaults: everything the settings file holds.
+struct TCalcOptions {
+    qint32 FThemeIndex = 0;
+    bool FShowHistory = true;
+    bool FShow00 = false;
+    bool FShow000 = false;
+    qint32 FHistFontSize = 10;
+    qint32 FHistWidth = 230;
+    // The last bounds in the normal state (neither maximized nor minimized).
+    qint32 FWinLeft = 0;
+    qint32 FWinTop = 0;
+    qint32 FWinWidth = 0;
+    qint32 FWinHeight = 0;
+    bool FWinMaximized = false;
+    // FWinLeft..FWinHeight hold a usable placement.
+    bool FHasPlacement = false;
+
+    bool operator==(const TCalcOptions&) const = default;
 };
+
+// Reads the file over the options: what the file lacks keeps its value, and
+// a missing or unreadable file changes nothing.
+void ReadSettings(const QString& path, TCalcOptions& options);
+// Sets every key in the file, keeping the user's other lines; the placement
+// only when there is one. False when the file could not be read or written.
+bool WriteSettings(const QString& path, const TCalcOptions& options);
 
 // Pure placement rule: the saved bounds pulled onto the virtual desktop.
 QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop);

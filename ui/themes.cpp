@@ -11,10 +11,6 @@
 #include <QListView>
 #include <QMenuBar>
 
-QColor ToQColor(TColor c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 namespace {
 
 // One palette per theme; the index is the theme's number in the settings file.

@@ -1,17 +1,9 @@
-// The colour themes and the colour type they are written in.
+// The colour themes.
 #pragma once
 
+#include "calccolors.h"
+
 #include <QString>
-#include <QtGlobal>
-
-class QColor;
-
-// 0x00BBGGRR: red in the low byte.
-using TColor = quint32;
-constexpr TColor RGBColor(int r, int g, int b) {
-    return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
-}
-QColor ToQColor(TColor c);
 
 struct TCalcTheme {
     QString Name;

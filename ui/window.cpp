@@ -23,6 +23,17 @@
 
 namespace {
 
+// The window's built-in and smallest sizes, the main panel's narrowest width
+// and the handle between the panels.
+constexpr QSize DefaultFormSize(660, 480);
+constexpr QSize MinFormSize(440, 380);
+constexpr int MinMainPanelWidth = 300;
+constexpr int SplitterHandleWidth = 5;
+// The history panel may be narrower than a saved width, so that beside the
+// narrowest main panel and the handle it still fits a window of the minimum
+// width, right edge included.
+constexpr int MinHistPanelWidth = MinFormSize.width() - MinMainPanelWidth - SplitterHandleWidth;
+
 // The settings file lies beside the executable: same name, ".ini" extension.
 QString DefaultIniPath() {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
@@ -55,7 +66,6 @@ TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent
     FEngine = std::make_unique<TCalcEngine>(TNumberFormat::Current().Decimal.toStdString());
     FIniPath = iniPath.isEmpty() ? DefaultIniPath() : iniPath;
 
-    SetDefaultSettings();
     LoadSettings();
     FTheme = GetTheme(FThemeIndex);
     BuildUI();
@@ -78,11 +88,11 @@ TfrmCalc::~TfrmCalc() {
 void TfrmCalc::BuildUI() {
     // The window itself, centred until RestorePlacement says otherwise.
     setWindowTitle(QStringLiteral("Calculadora"));
-    setMinimumSize(440, 380);
+    setMinimumSize(MinFormSize);
     QRect area;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    setGeometry(FirstPlacement(QSize(660, 480), minimumSize(), area));
+    setGeometry(FirstPlacement(DefaultFormSize, minimumSize(), area));
 
     // An application-wide event filter: every key press meant for this window
     // passes FormKeyDown/FormKeyPress before the focused widget sees it.
@@ -91,7 +101,7 @@ void TfrmCalc::BuildUI() {
     BuildMenus();
 
     FSplitter = new QSplitter(Qt::Horizontal, this);
-    FSplitter->setHandleWidth(5);
+    FSplitter->setHandleWidth(SplitterHandleWidth);
     FSplitter->setOpaqueResize(true);
     FSplitter->setChildrenCollapsible(false);
     setCentralWidget(FSplitter);
@@ -100,14 +110,12 @@ void TfrmCalc::BuildUI() {
     FMainPanel = NewPanel(FSplitter);
     // Object names let tests and style sheets find the parts of the window.
     FMainPanel->setObjectName(QStringLiteral("mainPanel"));
-    FMainPanel->setMinimumWidth(300);
+    FMainPanel->setMinimumWidth(MinMainPanelWidth);
     auto* mainBox = NewBox(QBoxLayout::TopToBottom, FMainPanel);
 
     // The history panel: title strip, list, button strip.
     FHistoryPanel = NewPanel(FSplitter);
     FHistoryPanel->setObjectName(QStringLiteral("historyPanel"));
-    // Beside the narrowest main panel and the handle, the history still fits
-    // a window of the minimum width, right edge included.
     FHistoryPanel->setMinimumWidth(MinHistPanelWidth);
     auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
     FSplitter->addWidget(FMainPanel);
@@ -154,7 +162,9 @@ void TfrmCalc::BuildUI() {
     FSplitter->setStretchFactor(1, 0);
     FSplitter->handle(1)->setToolTip(
         QStringLiteral("Arrastre para cambiar el ancho del historial"));
-    FSplitter->setSizes({qMax(300, 660 - 5 - FHistWidth), FHistWidth});
+    FSplitter->setSizes(
+        {qMax(MinMainPanelWidth, DefaultFormSize.width() - SplitterHandleWidth - FHistWidth),
+         FHistWidth});
     connect(FSplitter, &QSplitter::splitterMoved, this, [this] { TrackHistoryWidth(); });
 
     // Display: memory indicator and pending expression above the number.

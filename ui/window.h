@@ -6,11 +6,9 @@
 #include "ucalcengine.h"
 
 #include <QMainWindow>
-#include <QRect>
 #include <QString>
 #include <array>
 #include <memory>
-#include <span>
 
 class QAction;
 class QCloseEvent;
@@ -27,7 +25,9 @@ class TCalcButton;
 class THistoryModel;
 struct TKeyDef;
 
-class TfrmCalc : public QMainWindow {
+// The options and the placement are the window's own fields, kept in a plain
+// struct so that the settings file is read and written without a window.
+class TfrmCalc : public QMainWindow, protected TCalcOptions {
     Q_OBJECT
 public:
     // iniPath empty: the executable's own path with ".ini" as extension.
@@ -76,8 +76,6 @@ public:
     // Settings.
     void SaveSettings();
     void RestorePlacement();
-    // The rectangle enclosing all monitors.
-    virtual QRect VirtualDesktop() const;
 
     void FormChangeBounds();
 
@@ -97,9 +95,6 @@ protected:
     TCalcButton* AddCalcButton(QWidget* row, const TKeyDef& def);
     // Whether the View menu's options put the key on the keypad.
     bool IsShown(const TKeyDef& key) const;
-    // The settings file's keys, in the order they are written.
-    static std::span<const TSettingKey> SettingKeys();
-    void SetDefaultSettings();
     // Takes the history panel's width while it is shown.
     void TrackHistoryWidth();
     // Copies the window's bounds into the placement fields.
@@ -107,20 +102,7 @@ protected:
 
     std::unique_ptr<TCalcEngine> FEngine;
     TCalcTheme FTheme;
-    qint32 FThemeIndex = 0;
-    // The options; their defaults are in the settings table.
-    bool FShowHistory = false;
-    bool FShow00 = false;
-    bool FShow000 = false;
-    qint32 FHistFontSize = 0;
-    qint32 FHistWidth = 0;
     QString FIniPath;
-    qint32 FWinLeft = 0;
-    qint32 FWinTop = 0;
-    qint32 FWinWidth = 0;
-    qint32 FWinHeight = 0;
-    bool FWinMaximized = false;
-    bool FHasPlacement = false;
     bool FReady = false;
     bool FPickMode = false;
     QString FOutFile;

@@ -113,7 +113,9 @@ TEST(HostileSettings, DamagedFilesGiveDefaultsOrTheirReadableKeys) {
         EXPECT_EQ(KeyNamed(&form, QStringLiteral("Doble cero")) != nullptr, c.Show00);
         EXPECT_EQ(HistoryFontSize(&form), c.FontSize);
         EXPECT_TRUE(HistoryList(&form)->isVisibleTo(&form));
-        EXPECT_EQ(form.FHistWidth, 230);
+        TCalcOptions read;
+        ReadSettings(ini, read);
+        EXPECT_EQ(read.FHistWidth, 230);
         form.ExecuteCommand(7);
         EXPECT_EQ(DisplayOf(form), "7");
         EXPECT_TRUE(NoMessageBox());

@@ -3,8 +3,6 @@
 
 #include "window.h"
 
-#include <optional>
-
 struct TfrmCalcProbe : TfrmCalc {
     using TfrmCalc::TfrmCalc;
 
@@ -14,20 +12,6 @@ struct TfrmCalcProbe : TfrmCalc {
     // Where the settings go, and whether the window has finished starting.
     using TfrmCalc::FIniPath;
     using TfrmCalc::FReady;
-    // The remembered placement, also before the window is shown.
-    using TfrmCalc::FHasPlacement;
-    using TfrmCalc::FWinHeight;
-    using TfrmCalc::FWinLeft;
-    using TfrmCalc::FWinTop;
-    using TfrmCalc::FWinWidth;
-    // The history width loaded from the settings, before a layout shows it.
-    using TfrmCalc::FHistWidth;
     // The result file named on the command line.
     using TfrmCalc::FOutFile;
-
-    // A desktop rectangle in place of the real screens, for placement tests.
-    std::optional<QRect> FakeDesktop;
-    QRect VirtualDesktop() const override {
-        return FakeDesktop ? *FakeDesktop : TfrmCalc::VirtualDesktop();
-    }
 };

@@ -34,6 +34,16 @@ protected:
         f.write(text);
     }
 
+    // What the settings file holds now.
+    TCalcOptions Saved() const {
+        TCalcOptions saved;
+        ReadSettings(IniPath(), saved);
+        return saved;
+    }
+    static QRect Bounds(const TCalcOptions& o) {
+        return QRect(o.FWinLeft, o.FWinTop, o.FWinWidth, o.FWinHeight);
+    }
+
     TfrmCalcProbe& Open() {
         Form = std::make_unique<TfrmCalcProbe>(nullptr, IniPath());
         Form->show();
@@ -59,9 +69,16 @@ TEST_F(WindowTest, FirstStartIsCentredAtItsDefaultSizeAndRemembersThoseBounds) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(form.geometry().center(), screen.center());
 
-    EXPECT_TRUE(form.FHasPlacement);
-    EXPECT_EQ(QRect(form.FWinLeft, form.FWinTop, form.FWinWidth, form.FWinHeight), form.geometry());
     EXPECT_FALSE(QFile::exists(IniPath())) << "building the window writes no settings";
+
+    // Maximized before it was ever moved, it still remembers those bounds.
+    const QRect first = form.geometry();
+    form.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.isMaximized());
+    form.close();
+    EXPECT_EQ(Bounds(Saved()), first);
+    EXPECT_TRUE(Saved().FWinMaximized);
 }
 
 TEST_F(WindowTest, WithoutAnIniPathTheSettingsLieBesideTheExecutable) {
@@ -215,21 +232,25 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
 
 TEST_F(WindowTest, BoundsAreCapturedOnlyInTheNormalState) {
     TfrmCalcProbe& f = Open();
+    // Saved while maximized or minimized: the bounds of the last move or
+    // resize in the normal state.
     f.setGeometry(50, 60, 500, 400);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QRect(f.FWinLeft, f.FWinTop, f.FWinWidth, f.FWinHeight), QRect(50, 60, 500, 400));
-
     f.showMaximized();
     QCoreApplication::processEvents();
     ASSERT_TRUE(f.isMaximized());
     f.FormChangeBounds();
-    EXPECT_EQ(QRect(f.FWinLeft, f.FWinTop, f.FWinWidth, f.FWinHeight), QRect(50, 60, 500, 400));
+    f.SaveSettings();
+    EXPECT_EQ(Bounds(Saved()), QRect(50, 60, 500, 400));
 
     f.showNormal();
     QCoreApplication::processEvents();
     f.setGeometry(70, 80, 520, 410);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QRect(f.FWinLeft, f.FWinTop, f.FWinWidth, f.FWinHeight), QRect(70, 80, 520, 410));
+    f.showMinimized();
+    QCoreApplication::processEvents();
+    f.SaveSettings();
+    EXPECT_EQ(Bounds(Saved()), QRect(70, 80, 520, 410));
 }
 
 } // namespace
