@@ -108,6 +108,7 @@ closes
 # Started without HOME and with a relative XDG_CONFIG_HOME (both ignored):
 # the home folder comes from the user database, not from "/" or the current
 # folder.
+chmod 711 "$E2E_TMP"
 mkdir -p "$E2E_TMP/cwd"
 chmod 777 "$E2E_TMP/cwd"
 NO_HOME=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups
