@@ -2,7 +2,6 @@
 #include "ui_AboutF.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -74,13 +73,4 @@ TAboutF::TAboutF(QWidget* owner, double scale) : QDialog(owner) {
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
     Memo1->setFocus();
-}
-
-void TAboutF::keyPressEvent(QKeyEvent* event) {
-    // The box has no cancel button: only Aceptar and the close box end it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -3,7 +3,6 @@
 
 #include <QDialog>
 
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -22,7 +21,4 @@ public:
     QTextEdit* GralesM = nullptr;
     QLabel* Image1 = nullptr;
     QTextEdit* Memo1 = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };

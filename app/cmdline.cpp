@@ -48,7 +48,7 @@ bool GetParamValue(const QStringList& args, const QString& prefix, QString& valu
     return false;
 }
 
-bool ParseStartValue(const QString& text, double& value, const TNumberFormat& format) {
+bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text.at(begin).unicode() <= ' ')
@@ -105,7 +105,7 @@ void ApplyCommandLine(TfrmCalc& form, const QStringList& args) {
     form.SetPickMode(pick);
 
     QString valueText;
-    double value = 0;
+    TDecimal value;
     if (GetParamValue(args, QStringLiteral("--value="), valueText) &&
         ParseStartValue(valueText, value, TNumberFormat::Current()))
         form.SetInitialValue(value);

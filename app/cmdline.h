@@ -19,7 +19,7 @@ bool GetParamValue(const QStringList& args, const QString& prefix, QString& valu
 // The "--value=" text as a number under the given regional separators: blanks
 // at both ends, an optional sign, digits with at most one decimal separator,
 // an optional exponent. Thousands separators and a foreign "." are refused.
-bool ParseStartValue(const QString& text, double& value, const TNumberFormat& format);
+bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format);
 
 // The parameters as the user passed them (on Unix, bytes that are not UTF-8
 // as in DecodeNativePath).

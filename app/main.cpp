@@ -1,5 +1,6 @@
 #include "cmdline.h"
 #include "deferredicons.h"
+#include "display.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -17,12 +18,12 @@ int main(int argc, char* argv[]) {
     // Qt 6 scales to the screen's pixel density by itself, .ui forms included.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
+    const std::unique_ptr<QApplication> app = OpenApplication(qtArgc, qtArgv);
     InstallDeferredIconStyle();
-    SetUpApplication(app);
+    SetUpApplication(*app);
 
     const std::unique_ptr<TfrmCalc> form = StartCalculator(args, SettingsFilePath());
     form->show();
-    app.exec();
+    app->exec();
     return form->ExitCode();
 }

@@ -1,5 +1,6 @@
 #include "startup.h"
 #include "cmdline.h"
+#include "qttexts.h"
 #include "savefile.h"
 
 #include <QApplication>
@@ -107,7 +108,9 @@ void SetUpApplication(QApplication& app) {
 
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
     // locale. windeployqt merges the catalogues into qt_es; without either
-    // they stay in English.
+    // they stay in English. The program's own texts fill the catalogue's gaps:
+    // asked last, they never replace one of its translations.
+    QCoreApplication::installTranslator(new TQtTextsEs(&app));
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_es"), folder) ||

@@ -1,11 +1,15 @@
-// Cost of the number texts and of the engine's commands. The C library's
-// printf and QLocale's parser run beside them as yardsticks.
+// Cost of the number texts and of the engine's commands, each beside the
+// same work done with binary doubles (double_reference.h, the engine as it
+// was) in the same run. The C library's printf and QLocale's parser run
+// beside them as yardsticks.
+#include "double_reference.h"
 #include "numbertext.h"
 #include "ucalcengine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -23,6 +27,17 @@ std::vector<double> RandomDoubles(std::size_t n) {
     return values;
 }
 
+// The same numbers as decimals, read from the doubles' shortest texts.
+std::vector<TDecimal> RandomDecimals(std::size_t n) {
+    std::vector<TDecimal> values;
+    for (double v : RandomDoubles(n)) {
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v);
+        values.push_back(TDecimal::FromString(std::string(buf, res.ptr)));
+    }
+    return values;
+}
+
 TNumberFormat English() {
     TNumberFormat f;
     f.Decimal = QStringLiteral(".");
@@ -31,13 +46,22 @@ TNumberFormat English() {
 }
 
 void BM_FormatNumber(benchmark::State& state) {
-    const auto values = RandomDoubles(4096);
+    const auto values = RandomDecimals(4096);
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(FormatNumber(values[i++ & 4095]));
     }
 }
 BENCHMARK(BM_FormatNumber);
+
+void BM_FormatNumberDouble(benchmark::State& state) {
+    const auto values = RandomDoubles(4096);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DoubleReference::FormatNumber(values[i++ & 4095]));
+    }
+}
+BENCHMARK(BM_FormatNumberDouble);
 
 void BM_SnprintfBaseline(benchmark::State& state) {
     const auto values = RandomDoubles(4096);
@@ -50,10 +74,37 @@ void BM_SnprintfBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SnprintfBaseline);
 
+std::vector<std::string> PlainTexts() {
+    std::vector<std::string> texts;
+    for (const TDecimal& v : RandomDecimals(4096))
+        texts.push_back(FormatNumber(v));
+    return texts;
+}
+
+void BM_ParseNumber(benchmark::State& state) {
+    const auto texts = PlainTexts();
+    std::size_t i = 0;
+    TDecimal v;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ParseNumber(texts[i++ & 4095], ".", v));
+    }
+}
+BENCHMARK(BM_ParseNumber);
+
+void BM_ParseNumberDouble(benchmark::State& state) {
+    const auto texts = PlainTexts();
+    std::size_t i = 0;
+    double v = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DoubleReference::ParseNumber(texts[i++ & 4095], ".", v));
+    }
+}
+BENCHMARK(BM_ParseNumberDouble);
+
 std::vector<QString> GroupedTexts(const TNumberFormat& format) {
     std::vector<QString> texts;
-    for (double v : RandomDoubles(4096))
-        texts.push_back(GroupThousands(QString::fromStdString(FormatNumber(v)), format));
+    for (const std::string& t : PlainTexts())
+        texts.push_back(GroupThousands(QString::fromStdString(t), format));
     return texts;
 }
 
@@ -61,12 +112,44 @@ void BM_TryParseNumber(benchmark::State& state) {
     const TNumberFormat format = English();
     const auto texts = GroupedTexts(format);
     std::size_t i = 0;
-    double v = 0;
+    TDecimal v;
     for (auto _ : state) {
         benchmark::DoNotOptimize(TryParseNumber(texts[i++ & 4095], v, format));
     }
 }
 BENCHMARK(BM_TryParseNumber);
+
+// TryParseNumber's path for an English-style format, with the double parser
+// at its end, as it was before the engine read decimals.
+bool TryParseNumberDouble(const QString& s, double& value, const TNumberFormat& format) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= 0x20)
+        --end;
+    QString text = WithAsciiDigits(s.mid(begin, end - begin));
+    text.remove(format.Thousands);
+    const auto parse = [&](const QString& decimal) {
+        const QByteArray utf8 = text.toUtf8();
+        const QByteArray sep = decimal.toUtf8();
+        return DoubleReference::ParseNumber(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+            std::string_view(sep.constData(), static_cast<std::size_t>(sep.size())), value);
+    };
+    return parse(format.Decimal) || parse(QStringLiteral(","));
+}
+
+void BM_TryParseNumberDouble(benchmark::State& state) {
+    const TNumberFormat format = English();
+    const auto texts = GroupedTexts(format);
+    std::size_t i = 0;
+    double v = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TryParseNumberDouble(texts[i++ & 4095], v, format));
+    }
+}
+BENCHMARK(BM_TryParseNumberDouble);
 
 void BM_QLocaleParseBaseline(benchmark::State& state) {
     const auto texts = GroupedTexts(English());
@@ -89,8 +172,8 @@ void BM_GroupNumbersInText(benchmark::State& state) {
 BENCHMARK(BM_GroupNumbersInText);
 
 // A long random sequence of keys, as a user would press them, one command per
-// iteration.
-void BM_EngineCommands(benchmark::State& state) {
+// iteration; the same keys drive the decimal engine and the double one.
+template <class Engine> void EngineCommands(benchmark::State& state) {
     std::mt19937 rng(1);
     std::discrete_distribution<int> kind({60, 4, 12, 6, 2, 2, 2, 2, 2, 2, 1, 1, 2, 1, 1});
     std::uniform_int_distribution<int> digit(0, 9);
@@ -98,7 +181,7 @@ void BM_EngineCommands(benchmark::State& state) {
     for (auto& k : keys)
         k = {kind(rng), digit(rng)};
 
-    TCalcEngine e;
+    Engine e;
     std::size_t i = 0;
     for (auto _ : state) {
         const auto [k, arg] = keys[i++ & 0xFFFF];
@@ -152,7 +235,16 @@ void BM_EngineCommands(benchmark::State& state) {
         benchmark::DoNotOptimize(e.Display().data());
     }
 }
+
+void BM_EngineCommands(benchmark::State& state) {
+    EngineCommands<TCalcEngine>(state);
+}
 BENCHMARK(BM_EngineCommands);
+
+void BM_EngineCommandsDouble(benchmark::State& state) {
+    EngineCommands<DoubleReference::TCalcEngine>(state);
+}
+BENCHMARK(BM_EngineCommandsDouble);
 
 } // namespace
 

@@ -1,14 +1,11 @@
-// A million history lines on a shown window: the cost of one more line must
-// not grow with the list. Prints the time per line at 1,000 and at 1,000,000
-// lines (AddHistory plus the event processing that follows it), the time to
-// save the whole list and the resident memory.
+// The history on a shown window, at 1,000 and at 1,000,000 lines: the time
+// per new line (AddHistory plus the event processing that lays out, scrolls
+// and paints it), the resident memory and the time to save the whole list.
 //
-// `history_bench views` compares the history's own list view with a plain
-// QListView (uniform sizes, batched layout) per line at 10^3, 10^5 and 10^6
-// lines; `history_bench views memory-own` and `views memory-plain` give the
-// resident memory of 10^6 lines with each, one view per process.
+//   history_bench [lines]      lines: the large size, 1,000,000 by default
+//   history_bench batched      Qt's batched layout instead: is the new line
+//                              in view once the events are processed?
 #include "history.h"
-#include "historylistview.h"
 #include "historymodel.h"
 #include "window.h"
 
@@ -19,59 +16,40 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <ctime>
 
 namespace {
 
 struct TWindow : TfrmCalc {
     using TfrmCalc::TfrmCalc;
     QListView* List() const { return FHistoryList; }
+    THistoryModel* Model() const { return FHistoryModel; }
 };
 
-constexpr int PlainViewLines = 20'000;
-int TotalLines = 1'000'000;
-constexpr int Sample = 1'000;
+constexpr int SmallLines = 1'000;
 
 QString Line(int i) {
     return QStringLiteral("%1 + 1 = %2").arg(i).arg(i + 1);
 }
 
-// Nanoseconds per line over Sample lines, each followed by the event loop's
-// turn (layout, painting), as when a user completes operations one by one.
-double TimedLines(TfrmCalc& w, int& next) {
+struct TPerLine {
+    double Cpu = 0;  // microseconds of the process's CPU time
+    double Wall = 0; // microseconds on the clock
+};
+
+// The cost of one line over `count` lines, each followed by the event loop's
+// turn, as when a user completes operations one by one. CPU time is what
+// stays comparable on a loaded machine.
+TPerLine TimedLines(TfrmCalc& w, int& next, int count) {
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < Sample; ++i) {
+    const std::clock_t cpu = std::clock();
+    for (int i = 0; i < count; ++i) {
         w.AddHistory(Line(next++));
         QApplication::processEvents();
     }
-    return double(timer.nsecsElapsed()) / Sample;
-}
-
-// The view alone, side by side: nanoseconds per line (append, select, scroll,
-// events) once the list holds `lines` lines, over `samples` lines.
-template <class View> double ViewPerLine(int lines, int samples, bool batched = false) {
-    THistoryModel model;
-    View view;
-    view.setUniformItemSizes(true);
-    if (batched)
-        view.setLayoutMode(QListView::Batched);
-    view.setModel(&model);
-    view.resize(230, 400);
-    view.show();
-    for (int i = 0; i < lines - samples; ++i)
-        model.Append(Line(i));
-    QApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < samples; ++i) {
-        model.Append(Line(i));
-        const QModelIndex last = model.index(model.rowCount() - 1);
-        view.setCurrentIndex(last);
-        view.scrollTo(last, QAbstractItemView::PositionAtBottom);
-        QApplication::processEvents();
-    }
-    return double(timer.nsecsElapsed()) / samples;
+    return {double(std::clock() - cpu) * 1e6 / CLOCKS_PER_SEC / count,
+            double(timer.nsecsElapsed()) / count / 1e3};
 }
 
 long ResidentKiB() {
@@ -85,55 +63,26 @@ long ResidentKiB() {
     return -1;
 }
 
-long ResidentKiB();
-
-// Resident memory that 10^6 lines add, model and view together; one view per
-// process, so that memory freed by the other does not hide any.
-int CompareMemory(bool own) {
-    const long before = ResidentKiB();
-    THistoryModel model;
-    std::unique_ptr<QListView> view;
-    if (own) {
-        view = std::make_unique<THistoryListView>();
-    } else {
-        view = std::make_unique<QListView>();
-        view->setLayoutMode(QListView::Batched);
-    }
-    view->setUniformItemSizes(true);
-    view->setModel(&model);
-    view->resize(230, 400);
-    view->show();
-    for (int i = 0; i < 1'000'000; ++i)
-        model.Append(Line(i));
-    QApplication::processEvents();
-    view->scrollToBottom();
-    QApplication::processEvents();
-    std::printf("%-24s %8ld KiB for 10^6 lines\n", own ? "THistoryListView" : "QListView batched",
-                ResidentKiB() - before);
-    return 0;
+bool NewestLineInView(const QListView& list) {
+    const QModelIndex last = list.model()->index(list.model()->rowCount() - 1, 0);
+    return list.viewport()->rect().contains(list.visualRect(last));
 }
 
-// The plain view (uniform sizes, batched layout) against THistoryListView at
-// 10^3, 10^5 and 10^6 lines, each in a fresh view, and the memory each adds
-// on top of the model.
-int CompareViews(const QByteArray& only) {
-    if (only == "memory-own" || only == "memory-plain")
-        return CompareMemory(only == "memory-own");
-    const int sizes[] = {1'000, 100'000, 1'000'000};
-    std::printf("%-24s %12s %12s %12s %10s\n", "view, per line", "at 10^3", "at 10^5", "at 10^6",
-                "10^6/10^3");
-    auto row = [&](const char* name, auto measure) {
-        double t[3];
-        for (int i = 0; i < 3; ++i)
-            t[i] = measure(sizes[i]);
-        std::printf("%-24s %9.1f us %9.1f us %9.1f us %10.2f\n", name, t[0] / 1e3, t[1] / 1e3,
-                    t[2] / 1e3, t[2] / t[0]);
-    };
-    // Fewer samples where a line costs milliseconds.
-    auto samples = [](int lines) { return lines >= 100'000 ? 50 : 500; };
-    row("QListView batched", [&](int n) { return ViewPerLine<QListView>(n, samples(n), true); });
-    row("THistoryListView", [&](int n) { return ViewPerLine<THistoryListView>(n, samples(n)); });
-
+// Qt's batched layout lays a list out in steps after AddHistory has asked for
+// the new line to be scrolled into view.
+int Batched(TWindow& w) {
+    w.List()->setLayoutMode(QListView::Batched);
+    for (int i = 0; i < 10'000; ++i)
+        w.Model()->Append(Line(i));
+    QApplication::processEvents();
+    int next = 10'000;
+    const TPerLine perLine = TimedLines(w, next, 20);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000)
+        QApplication::processEvents();
+    std::printf("batched layout, 10^4 lines: %.1f us CPU per line; newest line in view: %s\n",
+                perLine.Cpu, NewestLineInView(*w.List()) ? "yes" : "no");
     return 0;
 }
 
@@ -143,65 +92,42 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "views")
-        return CompareViews(argc > 2 ? QByteArray(argv[2]) : QByteArray());
-    if (argc > 1)
-        TotalLines = std::max(3 * Sample, QString::fromLocal8Bit(argv[1]).toInt());
     QTemporaryDir dir;
     TWindow w(nullptr, dir.filePath(QStringLiteral("calculadora.ini")));
     w.show();
     QApplication::processEvents();
-    if (!dynamic_cast<THistoryListView*>(w.List())) {
-        // A plain QListView lays out the whole list again for every line.
-        std::printf("the history list is not a THistoryListView: measuring %d lines only\n",
-                    PlainViewLines);
-        TotalLines = std::min(TotalLines, PlainViewLines);
-    }
-    const long baseKiB = ResidentKiB();
+    if (argc > 1 && QByteArray(argv[1]) == "batched")
+        return Batched(w);
+    const int total = argc > 1 ? std::max(2 * SmallLines, atoi(argv[1])) : 1'000'000;
+    const long startKiB = ResidentKiB();
 
     int next = 1;
-    const double first = TimedLines(w, next);
+    const TPerLine small = TimedLines(w, next, SmallLines);
 
-    // Fill up to the last sample in bulk, letting the event loop run now and then.
-    QElapsedTimer fill;
-    fill.start();
-    while (next <= TotalLines - Sample) {
-        w.AddHistory(Line(next++));
-        if (next % 10'000 == 0)
-            QApplication::processEvents();
-    }
+    // Up to the large size straight through the model, one line at a time
+    // as AddHistory appends them; one layout at the end.
+    const int samples = 20;
+    while (next <= total - samples)
+        w.Model()->Append(Line(next++));
     QApplication::processEvents();
-    const double bulk = double(fill.nsecsElapsed()) / (TotalLines - 2 * Sample);
-    const double last = TimedLines(w, next);
+    const TPerLine large = TimedLines(w, next, samples);
     const long fullKiB = ResidentKiB();
+    const bool inView = NewestLineInView(*w.List());
 
     QElapsedTimer save;
     save.start();
-    const QString error =
-        WriteHistoryFile(dir.filePath(QStringLiteral("historial.txt")), w.HistoryLines()).Error();
+    const QString path = dir.filePath(QStringLiteral("historial.txt"));
+    const QString error = WriteHistoryFile(path, w.HistoryLines()).Error();
     const double saveMs = double(save.nsecsElapsed()) / 1e6;
-    const qint64 fileBytes = QFile(dir.filePath(QStringLiteral("historial.txt"))).size();
 
-    std::printf("lines in list                  %d\n", int(w.HistoryLines().size()));
-    std::printf("per line, lines 1..1000        %8.1f us (AddHistory + events)\n", first / 1e3);
-    std::printf("per line, bulk fill            %8.1f us (AddHistory only)\n", bulk / 1e3);
-    std::printf("per line, last 1000 lines       %8.1f us (AddHistory + events)\n", last / 1e3);
-    std::printf("ratio last/first               %8.2f\n", last / first);
-    std::printf("save the whole list            %8.1f ms, %lld bytes%s\n", saveMs,
-                static_cast<long long>(fileBytes),
+    std::printf("per line, AddHistory + events: CPU and clock\n");
+    std::printf("  lines 1 to %d  %12.1f us %12.1f us\n", SmallLines, small.Cpu, small.Wall);
+    std::printf("  at %d lines %12.1f us %12.1f us\n", total, large.Cpu, large.Wall);
+    std::printf("newest line in view        %10s\n", inView ? "yes" : "NO");
+    std::printf("resident memory            %10ld KiB at start, %ld KiB at %d lines\n", startKiB,
+                fullKiB, total);
+    std::printf("save the whole list        %10.1f ms, %lld bytes%s\n", saveMs,
+                static_cast<long long>(QFile(path).size()),
                 error.isEmpty() ? "" : qPrintable(QStringLiteral(" FAILED: ") + error));
-    std::printf("resident memory                %8ld KiB at start, %ld KiB full\n", baseKiB,
-                fullKiB);
-
-    std::printf("\nview alone, per line (append, select, scroll, events):\n");
-    std::printf("%-18s %12s %12s %8s\n", "view", "at 1,000", "at 100,000", "ratio");
-    const double plainSmall = ViewPerLine<QListView>(Sample, Sample);
-    const double plainLarge = ViewPerLine<QListView>(100'000, Sample);
-    const double ownSmall = ViewPerLine<THistoryListView>(Sample, Sample);
-    const double ownLarge = ViewPerLine<THistoryListView>(100'000, Sample);
-    std::printf("%-18s %9.1f us %9.1f us %8.2f\n", "QListView", plainSmall / 1e3, plainLarge / 1e3,
-                plainLarge / plainSmall);
-    std::printf("%-18s %9.1f us %9.1f us %8.2f\n", "THistoryListView", ownSmall / 1e3,
-                ownLarge / 1e3, ownLarge / ownSmall);
-    return error.isEmpty() ? 0 : 1;
+    return error.isEmpty() && inView ? 0 : 1;
 }

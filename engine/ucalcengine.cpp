@@ -1,9 +1,6 @@
 #include "ucalcengine.h"
 
 #include <charconv>
-#include <cmath>
-#include <limits>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -26,60 +23,65 @@ bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// The largest double shows as 1.79769313486232E308, a text just beyond the
-// double range. Such a text (an overflow that is no larger than that) reads
-// as the largest double, so that every number shown reads back. number is
-// the ASCII form built by ParseNumber, expAt the position of its "e".
-bool WithinShownRange(const std::string& number, std::size_t expAt) {
-    const std::string mantissa = number.substr(0, expAt);
-    long long exponent = 0;
-    if (expAt != std::string::npos) {
-        const char* first = number.data() + expAt + 1;
-        if (*first == '+')
-            ++first;
-        const auto res = std::from_chars(first, number.data() + number.size(), exponent);
-        if (res.ec != std::errc() || exponent < -1000000 || exponent > 1000000)
-            return false;
-    }
-    // Scale down by 10^10 so that the comparison itself cannot overflow.
-    const std::string scaled = mantissa + "e" + std::to_string(exponent - 10);
-    double v = 0;
-    const auto res = std::from_chars(scaled.data(), scaled.data() + scaled.size(), v);
-    return res.ec == std::errc() && std::fabs(v) <= 1.79769313486232e298;
+// Significant digits handed to the library: beyond 34 only the rounding
+// matters, and a last "1" stands for any nonzero digits cut off.
+constexpr std::size_t KeptDigits = 40;
+
+TDecimal Add(const TDecimal& a, const TDecimal& b) {
+    return InRange(a + b);
+}
+TDecimal Sub(const TDecimal& a, const TDecimal& b) {
+    return InRange(a - b);
+}
+TDecimal Mul(const TDecimal& a, const TDecimal& b) {
+    return InRange(a * b);
+}
+TDecimal Div(const TDecimal& a, const TDecimal& b) {
+    return InRange(a / b);
+}
+
+const TDecimal& Hundred() {
+    static const TDecimal value = TDecimal::FromInt(100);
+    return value;
 }
 
 } // namespace
 
-std::string FormatNumber(double x, std::string_view decimalSeparator) {
-    if (!std::isfinite(x))
+const TDecimal& MaxMagnitude() {
+    static const TDecimal value = TDecimal::FromString("1.79769313486232E308");
+    return value;
+}
+
+const TDecimal& MinMagnitude() {
+    static const TDecimal value = TDecimal::FromString("4.94065645841247E-324");
+    return value;
+}
+
+TDecimal InRange(const TDecimal& x) {
+    if (!x.IsFinite() || x.IsZero())
+        return x;
+    const TDecimal m = x.Abs();
+    if (m > MaxMagnitude())
+        return TDecimal::Infinity(x.IsNegative());
+    if (m < MinMagnitude())
+        return x.IsNegative() ? -TDecimal() : TDecimal();
+    return x;
+}
+
+std::string FormatNumber(const TDecimal& x, std::string_view decimalSeparator) {
+    if (!x.IsFinite())
         return "Error";
-    if (x == 0)
+    if (x.IsZero())
         return "0";
     const std::string_view sep = OrPoint(decimalSeparator);
 
-    // Correctly rounded to 15 significant digits: "d.dddddddddddddde[+-]xx".
-    char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 14);
-    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    const std::size_t ePos = sci.find('e');
-
     std::string digits;
-    digits.reserve(15);
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (sci[i] != '.')
-            digits += sci[i];
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
     int exponent = 0;
-    const char* expBegin = sci.data() + ePos + 1;
-    if (*expBegin == '+')
-        ++expBegin;
-    std::from_chars(expBegin, sci.data() + sci.size(), exponent);
+    x.Rounded(15, digits, exponent);
 
     std::string out;
-    if (x < 0)
+    out.reserve(24);
+    if (x.IsNegative())
         out += '-';
     if (exponent >= -5 && exponent <= 14) {
         if (exponent >= 0) {
@@ -105,31 +107,44 @@ std::string FormatNumber(double x, std::string_view decimalSeparator) {
             out.append(digits, 1);
         }
         out += 'E';
-        char expText[8];
+        char expText[12];
         const auto written = std::to_chars(expText, expText + sizeof expText, exponent);
         out.append(expText, written.ptr);
     }
     return out;
 }
 
-bool ParseNumber(std::string_view text, std::string_view decimalSeparator, double& value) {
+bool ParseNumber(std::string_view text, std::string_view decimalSeparator, TDecimal& value) {
     const std::string_view sep = OrPoint(decimalSeparator);
-    std::string ascii;
-    ascii.reserve(text.size());
     std::size_t p = 0;
+    bool negative = false;
     if (p < text.size() && (text[p] == '-' || text[p] == '+')) {
-        if (text[p] == '-')
-            ascii += '-';
+        negative = text[p] == '-';
         ++p;
     }
+    // Significant digits (no leading zeros) and the decimal exponent of the
+    // first of them, counted as if it stood just before the separator.
+    std::string digits;
+    bool sticky = false;
+    long long leading = -1;
     bool mantissaDigit = false;
     bool separatorSeen = false;
     while (p < text.size()) {
         if (IsDigit(text[p])) {
-            ascii += text[p++];
+            const char c = text[p++];
             mantissaDigit = true;
+            if (digits.empty() && c == '0') {
+                if (separatorSeen)
+                    --leading;
+                continue;
+            }
+            if (!separatorSeen)
+                ++leading;
+            if (digits.size() < KeptDigits)
+                digits += c;
+            else if (c != '0')
+                sticky = true;
         } else if (!separatorSeen && text.substr(p, sep.size()) == sep) {
-            ascii += '.';
             p += sep.size();
             separatorSeen = true;
         } else {
@@ -138,37 +153,61 @@ bool ParseNumber(std::string_view text, std::string_view decimalSeparator, doubl
     }
     if (!mantissaDigit)
         return false;
-    std::size_t expAt = std::string::npos;
+    // Saturated: far beyond any exponent a number in range can have.
+    constexpr long long ExponentCap = 1000000000;
+    long long exponent = 0;
     if (p < text.size() && (text[p] == 'E' || text[p] == 'e')) {
-        expAt = ascii.size();
-        ascii += 'e';
         ++p;
+        bool expNegative = false;
         if (p < text.size() && (text[p] == '-' || text[p] == '+'))
-            ascii += text[p++];
+            expNegative = text[p++] == '-';
         bool exponentDigit = false;
         while (p < text.size() && IsDigit(text[p])) {
-            ascii += text[p++];
+            if (exponent < ExponentCap)
+                exponent = exponent * 10 + (text[p] - '0');
+            ++p;
             exponentDigit = true;
         }
         if (!exponentDigit)
             return false;
+        if (expNegative)
+            exponent = -exponent;
     }
     if (p != text.size())
         return false;
 
-    double v = 0;
-    const auto res =
-        std::from_chars(ascii.data(), ascii.data() + ascii.size(), v, std::chars_format::general);
-    if (res.ec == std::errc() && res.ptr == ascii.data() + ascii.size()) {
-        value = v;
+    if (digits.empty()) {
+        value = negative ? -TDecimal() : TDecimal();
         return true;
     }
-    if (res.ec == std::errc::result_out_of_range && WithinShownRange(ascii, expAt)) {
-        value = ascii[0] == '-' ? -std::numeric_limits<double>::max()
-                                : std::numeric_limits<double>::max();
-        return true;
-    }
-    return false;
+    // leading counted digits before the separator from -1; the first
+    // significant digit stands at 10^(leading + exponent).
+    const long long adjusted = leading + exponent;
+    if (adjusted > 308)
+        return false;
+    if (adjusted < -324)
+        return false;
+    if (sticky)
+        digits += '1';
+    while (digits.back() == '0')
+        digits.pop_back();
+    // The edges compared digit by digit, before any rounding to 34 digits.
+    if (adjusted == 308 && digits > std::string_view("179769313486232"))
+        return false;
+    if (adjusted == -324 && digits < std::string_view("494065645841247"))
+        return false;
+    std::string ascii;
+    ascii.reserve(digits.size() + 8);
+    if (negative)
+        ascii += '-';
+    ascii += digits;
+    ascii += 'E';
+    ascii += std::to_string(adjusted - static_cast<long long>(digits.size()) + 1);
+    const TDecimal v = TDecimal::FromString(ascii);
+    if (!v.IsFinite())
+        return false;
+    value = v;
+    return true;
 }
 
 std::string OpSymbol(TCalcOp op) {
@@ -187,21 +226,21 @@ std::string OpSymbol(TCalcOp op) {
     return {};
 }
 
-double ApplyOp(double a, double b, TCalcOp op, bool& ok) {
+TDecimal ApplyOp(const TDecimal& a, const TDecimal& b, TCalcOp op, bool& ok) {
     ok = true;
     switch (op) {
     case opAdd:
-        return a + b;
+        return Add(a, b);
     case opSubtract:
-        return a - b;
+        return Sub(a, b);
     case opMultiply:
-        return a * b;
+        return Mul(a, b);
     case opDivide:
-        if (b == 0) {
+        if (b.IsZero()) {
             ok = false;
             return a;
         }
-        return a / b;
+        return Div(a, b);
     case opNone:
         break;
     }
@@ -227,6 +266,7 @@ void TCalcEngine::InputDigit(int digit) {
         return;
     if (FError)
         Clear();
+    FKeptSet = false;
     if (!FTyping) {
         FDisplay.clear();
         FTyping = true;
@@ -250,6 +290,7 @@ void TCalcEngine::InputDecimal() {
     FHistoryLine.clear();
     if (FError)
         Clear();
+    FKeptSet = false;
     if (!FTyping) {
         FDisplay = "0";
         FTyping = true;
@@ -291,22 +332,24 @@ void TCalcEngine::ToggleSign() {
         FDisplay.erase(0, 1);
     else
         FDisplay.insert(0, 1, '-');
+    if (FKeptSet)
+        FKept = -FKept;
 }
 
 void TCalcEngine::SetOperator(TCalcOp op) {
     FHistoryLine.clear();
     if (FError)
         Clear();
-    const double x = EntryValue();
+    const TDecimal x = EntryValue();
     if (FPendingOp != opNone && FHasEntry) {
         bool ok = true;
-        const double r = ApplyOp(FAccumulator, x, FPendingOp, ok);
+        const TDecimal r = ApplyOp(FAccumulator, x, FPendingOp, ok);
         if (!ok) {
             SetError(MsgDivByZero);
             return;
         }
         FAccumulator = r;
-        FDisplay = FormatNumber(FAccumulator, FDecimal);
+        ShowValue(r);
     } else if (FPendingOp == opNone) {
         FAccumulator = x;
     }
@@ -325,10 +368,10 @@ void TCalcEngine::Equals() {
     const TCalcOp op = repeat ? FRepeatOp : FPendingOp;
     if (op == opNone)
         return;
-    const double x = repeat ? FRepeatOperand : EntryValue();
+    const TDecimal x = repeat ? FRepeatOperand : EntryValue();
     const std::string a = FormatNumber(FAccumulator, FDecimal);
     bool ok = true;
-    const double r = ApplyOp(FAccumulator, x, op, ok);
+    const TDecimal r = ApplyOp(FAccumulator, x, op, ok);
     if (!ok) {
         SetError(MsgDivByZero);
         return;
@@ -336,7 +379,7 @@ void TCalcEngine::Equals() {
     FRepeatOp = op;
     FRepeatOperand = x;
     FAccumulator = r;
-    FDisplay = FormatNumber(r, FDecimal);
+    ShowValue(r);
     FHistoryLine = a + " " + OpSymbol(op) + " " + FormatNumber(x, FDecimal) + " = " + FDisplay;
     FPendingOp = opNone;
     FTyping = false;
@@ -347,9 +390,10 @@ void TCalcEngine::Percent() {
     FHistoryLine.clear();
     if (FError)
         return;
-    const double x = EntryValue();
-    const double r =
-        (FPendingOp == opAdd || FPendingOp == opSubtract) ? (FAccumulator * x) / 100 : x / 100;
+    const TDecimal x = EntryValue();
+    const TDecimal r = (FPendingOp == opAdd || FPendingOp == opSubtract)
+                           ? Div(Mul(FAccumulator, x), Hundred())
+                           : Div(x, Hundred());
     ShowFunctionResult(r, "", x, " % = ");
 }
 
@@ -357,45 +401,53 @@ void TCalcEngine::SquareRoot() {
     FHistoryLine.clear();
     if (FError)
         return;
-    const double x = EntryValue();
-    if (x < 0) {
+    const TDecimal x = EntryValue();
+    if (x < TDecimal()) {
         SetError(MsgInvalid);
         return;
     }
-    ShowFunctionResult(std::sqrt(x), "raiz(", x, ") = ");
+    ShowFunctionResult(InRange(x.Sqrt()), "raiz(", x, ") = ");
 }
 
 void TCalcEngine::Square() {
     FHistoryLine.clear();
     if (FError)
         return;
-    const double x = EntryValue();
-    ShowFunctionResult(x * x, "sqr(", x, ") = ");
+    const TDecimal x = EntryValue();
+    ShowFunctionResult(Mul(x, x), "sqr(", x, ") = ");
 }
 
 void TCalcEngine::Reciprocal() {
     FHistoryLine.clear();
     if (FError)
         return;
-    const double x = EntryValue();
-    if (x == 0) {
+    const TDecimal x = EntryValue();
+    if (x.IsZero()) {
         SetError(MsgDivByZero);
         return;
     }
-    ShowFunctionResult(1 / x, "1/(", x, ") = ");
+    ShowFunctionResult(Div(TDecimal::FromInt(1), x), "1/(", x, ") = ");
 }
 
-void TCalcEngine::ShowFunctionResult(double r, const char* before, double x, const char* after) {
+void TCalcEngine::ShowFunctionResult(const TDecimal& r, const char* before, const TDecimal& x,
+                                     const char* after) {
     // The result stands as a freshly entered operand; the pending operator stays.
-    FDisplay = FormatNumber(r, FDecimal);
+    ShowValue(r);
     FTyping = false;
     FHasEntry = true;
     FHistoryLine = before + FormatNumber(x, FDecimal) + after + FDisplay;
 }
 
+void TCalcEngine::ShowValue(const TDecimal& value) {
+    FDisplay = FormatNumber(value, FDecimal);
+    FKept = value;
+    FKeptSet = true;
+}
+
 void TCalcEngine::ClearEntry() {
     FHistoryLine.clear();
     FError = false;
+    FKeptSet = false;
     FDisplay = "0";
     FTyping = false;
     FHasEntry = false;
@@ -405,10 +457,11 @@ void TCalcEngine::Clear() {
     FHistoryLine.clear();
     FError = false;
     FDisplay = "0";
-    FAccumulator = 0;
+    FAccumulator = TDecimal();
     FPendingOp = opNone;
     FRepeatOp = opNone;
-    FRepeatOperand = 0;
+    FRepeatOperand = TDecimal();
+    FKeptSet = false;
     FTyping = false;
     FHasEntry = false;
 }
@@ -420,7 +473,7 @@ void TCalcEngine::ClearAll() {
 
 void TCalcEngine::MemoryClear() {
     FHistoryLine.clear();
-    FMemory = 0;
+    FMemory = TDecimal();
     FMemorySet = false;
 }
 
@@ -428,44 +481,50 @@ void TCalcEngine::MemoryRecall() {
     FHistoryLine.clear();
     if (!FMemorySet)
         return;
-    FDisplay = FormatNumber(FMemory, FDecimal);
+    ShowValue(FMemory);
     FTyping = false;
     FHasEntry = true;
 }
 
+// The memory keys end the entry: the next digit starts a new number.
 void TCalcEngine::MemoryStore() {
     FHistoryLine.clear();
     FMemory = EntryValue();
     FMemorySet = true;
+    FTyping = false;
 }
 
 void TCalcEngine::MemoryAdd() {
     FHistoryLine.clear();
-    FMemory += EntryValue();
+    FMemory = Add(FMemory, EntryValue());
     FMemorySet = true;
+    FTyping = false;
 }
 
 void TCalcEngine::MemorySubtract() {
     FHistoryLine.clear();
-    FMemory -= EntryValue();
+    FMemory = Sub(FMemory, EntryValue());
     FMemorySet = true;
+    FTyping = false;
 }
 
-void TCalcEngine::SetValue(double value) {
+void TCalcEngine::SetValue(const TDecimal& value) {
     FHistoryLine.clear();
     FError = false;
-    FDisplay = FormatNumber(value, FDecimal);
+    ShowValue(InRange(value));
     FTyping = false;
     FHasEntry = true;
 }
 
-double TCalcEngine::EntryValue() const {
+TDecimal TCalcEngine::EntryValue() const {
+    if (FKeptSet && !FTyping)
+        return FKept.IsFinite() ? FKept : TDecimal();
     // A trailing separator ("12.") parses as it stands.
     std::string s = FDisplay;
     if (s.empty() || s == "-")
         s = "0";
-    double value = 0;
-    return ParseNumber(s, FDecimal, value) ? value : 0;
+    TDecimal value;
+    return ParseNumber(s, FDecimal, value) ? value : TDecimal();
 }
 
 std::string TCalcEngine::ExpressionText() const {
@@ -476,6 +535,7 @@ std::string TCalcEngine::ExpressionText() const {
 
 void TCalcEngine::SetError(const std::string& message) {
     FError = true;
+    FKeptSet = false;
     FDisplay = message;
     FPendingOp = opNone;
     FTyping = false;

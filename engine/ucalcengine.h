@@ -1,6 +1,9 @@
 // Calculator state machine: number entry, pending operator, repeated equals,
-// one-operand functions, memory and the error state. Standard library only.
+// one-operand functions, memory and the error state, in decimal numbers
+// (TDecimal). No Qt.
 #pragma once
+
+#include "decimal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,23 +18,32 @@ enum TCalcOp : std::int32_t {
     opDivide = 4,
 };
 
-// Display form of a number: 15 significant digits, fixed notation for decimal
-// exponents -5..14, scientific otherwise, "Error" for NaN and infinities.
-// Never writes a thousands separator and never depends on the C locale.
-std::string FormatNumber(double x, std::string_view decimalSeparator = ".");
+// Numbers keep the range of a binary double: a magnitude above MaxMagnitude
+// (the largest double as shown) is an infinity, a nonzero one below
+// MinMagnitude (the smallest double) is zero.
+const TDecimal& MaxMagnitude(); // 1.79769313486232E308
+const TDecimal& MinMagnitude(); // 4.94065645841247E-324
+TDecimal InRange(const TDecimal& x);
+
+// Display form of a number: 15 significant digits rounded half away from
+// zero, fixed notation for decimal exponents -5..14, scientific otherwise,
+// "Error" for NaN and infinities. Never writes a thousands separator and
+// never depends on the C locale.
+std::string FormatNumber(const TDecimal& x, std::string_view decimalSeparator = ".");
 
 // Reads a number written with the given decimal separator: an optional sign,
 // digits with at most one separator, an optional exponent ("E" or "e", an
-// optional sign, digits), nothing else. False for any other text and for a
-// value beyond the double range; 1.79769313486232E308, the text FormatNumber
-// writes for the largest double, reads as that double. Locale independent.
-bool ParseNumber(std::string_view text, std::string_view decimalSeparator, double& value);
+// optional sign, digits), nothing else. Exact up to 34 significant digits.
+// False for any other text and for a nonzero magnitude outside MinMagnitude..
+// MaxMagnitude, as a double cannot hold it. Locale independent.
+bool ParseNumber(std::string_view text, std::string_view decimalSeparator, TDecimal& value);
 
 // "+", "-", "*", "/" or empty for opNone.
 std::string OpSymbol(TCalcOp op);
 
-// a op b; ok is false (and the result a) for a division by zero.
-double ApplyOp(double a, double b, TCalcOp op, bool& ok);
+// a op b within the double's range; ok is false (and the result a) for a
+// division by zero.
+TDecimal ApplyOp(const TDecimal& a, const TDecimal& b, TCalcOp op, bool& ok);
 
 class TCalcEngine {
 public:
@@ -57,22 +69,24 @@ public:
     void MemoryStore();
     void MemoryAdd();
     void MemorySubtract();
-    void SetValue(double value);
+    void SetValue(const TDecimal& value);
 
-    double EntryValue() const;
+    // The typed number, or the exact value behind a shown result (0 for an
+    // infinity or NaN, as the text "Error").
+    TDecimal EntryValue() const;
     std::string ExpressionText() const;
 
     // Read-only views of the state for the window and for tests.
     const std::string& Display() const { return FDisplay; }
-    double Accumulator() const { return FAccumulator; }
+    TDecimal Accumulator() const { return FAccumulator; }
     TCalcOp PendingOp() const { return FPendingOp; }
-    double Memory() const { return FMemory; }
+    TDecimal Memory() const { return FMemory; }
     bool MemorySet() const { return FMemorySet; }
     bool Typing() const { return FTyping; }
     bool HasEntry() const { return FHasEntry; }
     bool Error() const { return FError; }
     TCalcOp RepeatOp() const { return FRepeatOp; }
-    double RepeatOperand() const { return FRepeatOperand; }
+    TDecimal RepeatOperand() const { return FRepeatOperand; }
     const std::string& HistoryLine() const { return FHistoryLine; }
     const std::string& DecimalSeparator() const { return FDecimal; }
 
@@ -80,21 +94,27 @@ private:
     void SetError(const std::string& message);
     // Shows the result of percent or a one-operand function of x and records
     // the line before + x + after + result.
-    void ShowFunctionResult(double r, const char* before, double x, const char* after);
+    void ShowFunctionResult(const TDecimal& r, const char* before, const TDecimal& x,
+                            const char* after);
+    // Shows a computed or loaded value and keeps its digits behind the display.
+    void ShowValue(const TDecimal& value);
     // Characters of the typed number without its sign; the separator counts
     // as one character whatever its length in bytes.
     std::size_t EntryLength() const;
 
     std::string FDisplay = "0";
-    double FAccumulator = 0;
+    TDecimal FAccumulator;
     TCalcOp FPendingOp = opNone;
-    double FMemory = 0;
+    TDecimal FMemory;
     bool FMemorySet = false;
     bool FTyping = false;
     bool FHasEntry = false;
     bool FError = false;
     TCalcOp FRepeatOp = opNone;
-    double FRepeatOperand = 0;
+    TDecimal FRepeatOperand;
+    // The exact value behind a shown result, while the user is not typing.
+    TDecimal FKept;
+    bool FKeptSet = false;
     std::string FHistoryLine;
     std::string FDecimal;
 };

@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(found == (first >= 0));
         FUZZ_CHECK(found ? params[first] == prefix + value : value.isEmpty());
 
-        double x = 0;
+        TDecimal x;
         if (found && ParseStartValue(value, x, format)) {
-            FUZZ_CHECK(std::isfinite(x));
+            FUZZ_CHECK(InDoubleRange(x));
             const QString number = Trimmed(value);
             if (!format.Thousands.isEmpty() && format.Thousands != format.Decimal)
                 FUZZ_CHECK(!number.contains(format.Thousands));
@@ -65,16 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A start value written as the display writes numbers is always taken.
-    if (size >= 9) {
-        double x;
-        std::memcpy(&x, data + 1, sizeof x);
-        if (std::isfinite(x) && std::fabs(x) <= 1.79769313486231e308) {
-            const QString text =
-                QString::fromStdString(FormatNumber(x, format.Decimal.toStdString()));
-            double back = 0;
-            FUZZ_CHECK(ParseStartValue(text, back, format));
-            FUZZ_CHECK(std::fabs(back - x) <= 1e-14 * std::fabs(x) + 1e-300);
-        }
+    TDecimal x;
+    if (FuzzDecimal(data + 1, size - 1, x)) {
+        const std::string sep = format.Decimal.toStdString();
+        TDecimal back;
+        FUZZ_CHECK(ParseStartValue(QString::fromStdString(FormatNumber(x, sep)), back, format));
+        FUZZ_CHECK(ReadsBackAsShown(x, back, sep));
     }
     return 0;
 }

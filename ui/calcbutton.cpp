@@ -1,7 +1,7 @@
 // The keypad key: its painting, its mouse handling and what assistive
 // technology sees of it.
 #include "calcbutton.h"
-#include "keyboardkeys.h"
+#include "keys.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -31,8 +31,10 @@ public:
         case QAccessible::Description:
             if (!Button()->accessibleDescription().isEmpty())
                 return Button()->accessibleDescription();
-            // Spoken from the hint only when a reader asks, not for every key at start.
-            return SpokenText(Button()->toolTip());
+            // Made only when a reader asks, not for every key at start.
+            if (const TKeyDef* key = FindKey(Button()->FCommand))
+                return SpokenHint(*key);
+            return QString();
         default:
             return QAccessibleWidget::text(t);
         }

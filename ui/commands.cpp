@@ -2,7 +2,7 @@
 // the clipboard commands.
 #include "commands.h"
 #include "calcbutton.h"
-#include "keyboardkeys.h"
+#include "keys.h"
 #include "numbertext.h"
 #include "window.h"
 
@@ -20,95 +20,25 @@ namespace {
 // Longer than any number the display can show, with room for blanks and grouping.
 constexpr qsizetype MaxPasteLength = 1000;
 
-// Held modifier keys; the keypad flag only says where a key sits.
-constexpr Qt::KeyboardModifiers HeldModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+// The engine's messages as a screen reader should speak them; the display
+// writes them without accents.
+const char* const SpokenMessages[] = {"Error: división entre 0", "Error: función no válida"};
 
-QString FromEngine(const std::string& s) {
-    return QString::fromStdString(s);
+// What the display says to a screen reader: "Resultado: 15".
+QString SpokenDisplay(const QString& shown) {
+    for (const char* message : SpokenMessages) {
+        const QString spoken = QString::fromUtf8(message);
+        if (WithoutAccents(spoken) == shown)
+            return QStringLiteral("Resultado: ") + spoken;
+    }
+    return QStringLiteral("Resultado: ") + shown;
 }
 
 } // namespace
 
 void TfrmCalc::ExecuteCommand(int code) {
-    TCalcEngine& e = *FEngine;
-    if (code >= cmdDigit0 && code <= cmdDigit9) {
-        e.InputDigit(code);
-    } else {
-        switch (code) {
-        case cmdDecimal:
-            e.InputDecimal();
-            break;
-        case cmdAdd:
-            e.SetOperator(opAdd);
-            break;
-        case cmdSubtract:
-            e.SetOperator(opSubtract);
-            break;
-        case cmdMultiply:
-            e.SetOperator(opMultiply);
-            break;
-        case cmdDivide:
-            e.SetOperator(opDivide);
-            break;
-        case cmdEquals:
-            e.Equals();
-            break;
-        case cmdSign:
-            e.ToggleSign();
-            break;
-        case cmdPercent:
-            e.Percent();
-            break;
-        case cmdSqrt:
-            e.SquareRoot();
-            break;
-        case cmdSquare:
-            e.Square();
-            break;
-        case cmdReciprocal:
-            e.Reciprocal();
-            break;
-        case cmdClearEntry:
-            e.ClearEntry();
-            break;
-        case cmdClear:
-            e.Clear();
-            break;
-        case cmdClearAll:
-            e.ClearAll();
-            break;
-        case cmdBackspace:
-            e.Backspace();
-            break;
-        case cmdDoubleZero:
-            e.InputDigit(0);
-            e.InputDigit(0);
-            break;
-        case cmdTripleZero:
-            e.InputDigit(0);
-            e.InputDigit(0);
-            e.InputDigit(0);
-            break;
-        case cmdMemClear:
-            e.MemoryClear();
-            break;
-        case cmdMemRecall:
-            e.MemoryRecall();
-            break;
-        case cmdMemStore:
-            e.MemoryStore();
-            break;
-        case cmdMemAdd:
-            e.MemoryAdd();
-            break;
-        case cmdMemSubtract:
-            e.MemorySubtract();
-            break;
-        default:
-            break;
-        }
-    }
+    if (const TKeyDef* key = FindKey(code))
+        key->Call(*FEngine);
     AfterCommand();
 }
 
@@ -116,13 +46,13 @@ void TfrmCalc::AfterCommand() {
     UpdateDisplay();
     FDisplayEdit->setFocus();
     if (FShowHistory && !FEngine->HistoryLine().empty())
-        AddHistory(GroupNumbersInText(FromEngine(FEngine->HistoryLine())));
+        AddHistory(GroupNumbersInText(QString::fromStdString(FEngine->HistoryLine())));
 }
 
 void TfrmCalc::UpdateDisplay() {
-    FDisplayEdit->setText(GroupThousands(FromEngine(FEngine->Display())));
+    FDisplayEdit->setText(GroupThousands(QString::fromStdString(FEngine->Display())));
 
-    QString expr = FromEngine(FEngine->ExpressionText());
+    QString expr = QString::fromStdString(FEngine->ExpressionText());
     const qsizetype space = expr.indexOf(QLatin1Char(' '));
     if (space >= 0)
         expr = GroupThousands(expr.left(space)) + expr.mid(space);
@@ -135,8 +65,7 @@ void TfrmCalc::UpdateDisplay() {
     if (FDisplayEdit->accessibleName() != spoken)
         FDisplayEdit->setAccessibleName(spoken);
     // The pending operation, heard when an operator leaves the number as it was.
-    const QString pending =
-        expr.isEmpty() ? QString() : QStringLiteral("Pendiente: ") + SpokenText(expr);
+    const QString pending = expr.isEmpty() ? QString() : QStringLiteral("Pendiente: ") + expr;
     if (FDisplayEdit->accessibleDescription() != pending)
         FDisplayEdit->setAccessibleDescription(pending);
     const QString memory =
@@ -150,73 +79,17 @@ void TfrmCalc::KeypadButtonClick(TCalcButton* sender) {
 }
 
 bool TfrmCalc::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (modifiers & HeldModifiers)
+    const int code = PressedKeyCommand(key, modifiers);
+    if (code < 0)
         return false;
-    int code;
-    switch (key) {
-    case Qt::Key_Backspace:
-        code = cmdBackspace;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        code = cmdEquals;
-        break;
-    case Qt::Key_Escape:
-        code = cmdClear;
-        break;
-    case Qt::Key_Delete:
-        code = cmdClearEntry;
-        break;
-    default:
-        return false;
-    }
     ExecuteCommand(code);
     return true;
 }
 
 bool TfrmCalc::FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers) {
-    // Ctrl or Alt with a key gives no character (Ctrl+Alt together is AltGr).
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    const bool alt = modifiers & Qt::AltModifier;
-    if (ctrl != alt || (modifiers & Qt::MetaModifier))
+    const int code = TypedCharacterCommand(text, modifiers);
+    if (code < 0)
         return false;
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    int code;
-    if (const int digit = DigitValue(c); digit >= 0) {
-        code = digit;
-    } else if (text == TNumberFormat::Current().Decimal) {
-        // The locale's own sign, such as U+066B, as well as "." and ",".
-        code = cmdDecimal;
-    } else {
-        switch (c.unicode()) {
-        case '.':
-        case ',':
-            code = cmdDecimal;
-            break;
-        case '+':
-            code = cmdAdd;
-            break;
-        case '-':
-            code = cmdSubtract;
-            break;
-        case '*':
-            code = cmdMultiply;
-            break;
-        case '/':
-            code = cmdDivide;
-            break;
-        case '%':
-            code = cmdPercent;
-            break;
-        case '=':
-            code = cmdEquals;
-            break;
-        default:
-            return false;
-        }
-    }
     ExecuteCommand(code);
     return true;
 }
@@ -239,7 +112,7 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (FormKeyPress(key->text(), key->modifiers()))
         return true;
-    if (FormExtraKey(widget, *key))
+    if (HistoryListKeyPress(widget, *key))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -261,26 +134,19 @@ bool TfrmCalc::TriggerKeypadShortcut(const QKeyEvent& key) {
     return false;
 }
 
-bool TfrmCalc::FormExtraKey(QWidget* focused, const QKeyEvent& key) {
-    const int code = ExtraKeyCommand(key.key(), key.modifiers(), key.text());
-    if (code >= 0) {
-        ExecuteCommand(code);
-        return true;
-    }
-    // Space on the history list recalls its selected line, as a double click.
-    if (focused == FHistoryList && key.key() == Qt::Key_Space &&
-        !(key.modifiers() & HeldModifiers)) {
-        const QModelIndex current = FHistoryList->currentIndex();
-        if (current.isValid())
-            FHistoryList->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
-        HistoryListDoubleClick();
-        return true;
-    }
-    return false;
+bool TfrmCalc::HistoryListKeyPress(QWidget* focused, const QKeyEvent& key) {
+    // Space recalls the selected line, as a double click.
+    if (focused != FHistoryList || key.key() != Qt::Key_Space || (key.modifiers() & HeldModifiers))
+        return false;
+    const QModelIndex current = FHistoryList->currentIndex();
+    if (current.isValid())
+        FHistoryList->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    HistoryListDoubleClick();
+    return true;
 }
 
 void TfrmCalc::CopyClick() {
-    QGuiApplication::clipboard()->setText(FromEngine(FEngine->Display()));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(FEngine->Display()));
 }
 
 void TfrmCalc::PasteClick() {
@@ -288,7 +154,7 @@ void TfrmCalc::PasteClick() {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.size() > MaxPasteLength)
         return;
-    double value = 0;
+    TDecimal value;
     if (!TryParseNumber(text, value))
         return;
     FEngine->SetValue(value);

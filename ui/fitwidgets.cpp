@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString Ellipsis = QStringLiteral("\u2026");
-
 // QLineEdit keeps this much room at each side of its text.
 constexpr qreal LineEditInnerMargin = 2;
 
@@ -38,27 +36,6 @@ qreal FitPointSize(const QFont& font, const QString& text, qreal width, qreal pr
         size -= 0.5;
     }
     return floor;
-}
-
-QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qreal width) {
-    if (metrics.horizontalAdvance(line) <= width)
-        return line;
-    const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
-    if (eq < 0)
-        return metrics.elidedText(line, Qt::ElideMiddle, width);
-    // " = result" stays whole, with the blank before "=".
-    qsizetype cut = eq;
-    while (cut > 0 && line.at(cut - 1).isSpace())
-        --cut;
-    const QString tail = line.mid(cut);
-    const QString head = line.left(cut);
-    const qreal room = width - metrics.horizontalAdvance(tail);
-    if (room < metrics.horizontalAdvance(Ellipsis))
-        return Ellipsis + tail;
-    QString shortHead = metrics.elidedText(head, Qt::ElideMiddle, room);
-    if (shortHead.isEmpty())
-        shortHead = Ellipsis;
-    return shortHead + tail;
 }
 
 // ---------------------------------------------------------------- display
@@ -187,29 +164,4 @@ void TFitButton::paintEvent(QPaintEvent*) {
                     style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     p.drawItemText(r, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), caption,
                    QPalette::ButtonText);
-}
-
-// ---------------------------------------------------------------- history lines
-
-void THistoryDelegate::initStyleOption(QStyleOptionViewItem* option,
-                                       const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (option->rect.width() <= 0 || option->text.isEmpty())
-        return;
-    const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
-    const qreal room =
-        style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width() - 1;
-    QFontMetricsF metrics(option->font);
-    QString shown = ElideHistoryLine(option->text, metrics, room);
-    if (metrics.horizontalAdvance(shown) > room) {
-        // Not even "… = result" fits: a smaller font rather than a cut result.
-        const qreal preferred = option->font.pointSizeF();
-        option->font.setPointSizeF(
-            FitPointSize(option->font, shown, room, preferred,
-                         std::min<qreal>(TFitButton::FloorPointSize, preferred)));
-        metrics = QFontMetricsF(option->font);
-        shown = ElideHistoryLine(option->text, metrics, room);
-    }
-    option->text = shown;
-    option->textElideMode = Qt::ElideNone;
 }

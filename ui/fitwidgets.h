@@ -1,22 +1,17 @@
 // Widgets that show their whole text in whatever room the window gives them:
-// the display shrinks its font, the expression line and the history lines
-// elide what matters least, the history buttons shrink their captions.
+// the display shrinks its font, the expression line elides what matters
+// least, the history buttons shrink their captions.
 #pragma once
 
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 // The largest point size, from preferred down to floor, at which text is no
 // wider than width; floor when even that is too wide.
 qreal FitPointSize(const QFont& font, const QString& text, qreal width, qreal preferred,
                    qreal floor);
-
-// A history line that fits width: the part before the last "=" is elided in
-// the middle, "= result" is always kept whole.
-QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qreal width);
 
 // The calculator display. The font set on it is the preferred one; when the
 // text does not fit, a smaller one is used down to a readable floor, so that
@@ -81,15 +76,4 @@ protected:
 
 private:
     QRect CaptionRect() const;
-};
-
-// Paints history lines with ElideHistoryLine; the model's text (tooltip,
-// save, print) stays whole.
-class THistoryDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +20,20 @@
 namespace {
 
 const QString EmptyHistoryText = QStringLiteral("El historial esta vacio.");
+
+// Whichever way a history operation ends, the keyboard focus is then on the
+// display, also once a dialog has closed, so that Space or Enter never
+// presses a history button again by accident.
+class TFocusBack {
+public:
+    explicit TFocusBack(QWidget* widget) : FWidget(widget) {}
+    ~TFocusBack() { FWidget->setFocus(); }
+    TFocusBack(const TFocusBack&) = delete;
+    TFocusBack& operator=(const TFocusBack&) = delete;
+
+private:
+    QWidget* FWidget;
+};
 
 } // namespace
 
@@ -46,7 +61,7 @@ void TfrmCalc::HistoryListDoubleClick() {
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq >= 0)
         text = text.mid(eq + 1);
-    double value = 0;
+    TDecimal value;
     if (!TryParseNumber(text, value))
         return;
     FEngine->SetValue(value);
@@ -54,10 +69,12 @@ void TfrmCalc::HistoryListDoubleClick() {
 }
 
 void TfrmCalc::ClearHistoryClick() {
+    const TFocusBack focus(FDisplayEdit);
     FHistoryModel->Clear();
 }
 
 void TfrmCalc::SaveHistoryClick() {
+    const TFocusBack focus(FDisplayEdit);
     if (FHistoryModel->rowCount() == 0) {
         QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
         return;
@@ -83,6 +100,7 @@ void TfrmCalc::SaveHistoryClick() {
 }
 
 void TfrmCalc::PrintHistoryClick() {
+    const TFocusBack focus(FDisplayEdit);
     if (FHistoryModel->rowCount() == 0) {
         QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
         return;

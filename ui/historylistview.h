@@ -1,48 +1,55 @@
-// The history panel's list view.
+// The history panel's list: Qt's list view over THistoryModel, and what of a
+// line shows when the panel is too narrow for it.
 #pragma once
 
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <functional>
 
-// A list view for a list that only grows at the end, with rows of one height.
-// QListView lays out every row again after each insertion, which makes one
-// more line cost time in proportion to the whole list; here every position is
-// arithmetic, so adding, scrolling and painting do not depend on the length.
-// Lines are not wrapped and there is no horizontal scrolling.
+class QFontMetricsF;
+
+// What of a history line shows in width pixels: the whole line when it fits;
+// otherwise whole leading parts give way to "…", from the left, never part of
+// a number and never leaving a number right after the "…": "… - 13,45 = 6,55",
+// then "… = 6,55". " = result" is always kept whole, so when even "… = result"
+// is too wide it is returned all the same, for the caller to shrink the font.
+QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qreal width);
+
+// A history line as painted in width pixels: ElideHistoryLine's text, in the
+// font's own size or, when even "… = result" is too wide, as much smaller as
+// it takes (as the display does), so that no result is ever cut.
+struct THistoryLineShown {
+    QString Text;
+    qreal PointSize = 0;
+};
+THistoryLineShown FitHistoryLine(const QString& line, const QFont& font, qreal width);
+
 class THistoryListView : public QListView {
 public:
     explicit THistoryListView(QWidget* parent = nullptr);
 
-    QRect visualRect(const QModelIndex& index) const override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint& point) const override;
-    void doItemsLayout() override;
-    void reset() override;
-
     // Any left double click on the list, on a line or in the space below the
-    // last one: the selected line is what counts, as in a plain list box.
+    // last one: the selected line is what counts, as in a list box.
     std::function<void()> OnDoubleClick;
 
 protected:
+    // QListView::doubleClicked fires only on a line.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void rowsInserted(const QModelIndex& parent, int start, int end) override;
-    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = QList<int>()) override;
-    void updateGeometries() override;
-    void paintEvent(QPaintEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void changeEvent(QEvent* event) override;
-    int horizontalOffset() const override { return 0; }
-    int verticalOffset() const override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
-    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+};
 
-private:
-    int RowCount() const;
-    int RowHeight() const;
-    QModelIndex Row(int row) const;
+// Paints history lines as ElideHistoryLine gives them, in the room the style
+// leaves for text; the model keeps the whole line for the tooltip, saving and
+// printing.
+class THistoryDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-    mutable int FRowHeight = 0; // 0: measure again
+    // A line is as wide as the list, so the text's room is the viewport's
+    // (scroll bar and frame taken off) and the list never scrolls sideways.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    // Where the shown text and its font are chosen, for painting.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

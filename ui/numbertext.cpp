@@ -78,7 +78,7 @@ QStringList ThousandsNeighbours(const QString& thousands) {
     return {thousands};
 }
 
-bool ParseWith(const QString& s, const QString& decimal, double& value) {
+bool ParseWith(const QString& s, const QString& decimal, TDecimal& value) {
     const QByteArray text = s.toUtf8();
     const QByteArray sep = decimal.toUtf8();
     return ParseNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
@@ -198,11 +198,11 @@ QString GroupNumbersInText(const QString& line, const TNumberFormat& format) {
     return result;
 }
 
-bool TryParseNumber(const QString& s, double& value) {
+bool TryParseNumber(const QString& s, TDecimal& value) {
     return TryParseNumber(s, value, TNumberFormat::Current());
 }
 
-bool TryParseNumber(const QString& s, double& value, const TNumberFormat& format) {
+bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format) {
     qsizetype begin = 0;
     qsizetype end = s.size();
     while (begin < end && s[begin].unicode() <= 0x20)

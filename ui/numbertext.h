@@ -2,6 +2,8 @@
 // with the regional separators.
 #pragma once
 
+#include "decimal.h"
+
 #include <QString>
 #include <optional>
 
@@ -23,8 +25,8 @@ QString GroupThousands(const QString& s);
 QString GroupThousands(const QString& s, const TNumberFormat& format);
 QString GroupNumbersInText(const QString& line);
 QString GroupNumbersInText(const QString& line, const TNumberFormat& format);
-bool TryParseNumber(const QString& s, double& value);
-bool TryParseNumber(const QString& s, double& value, const TNumberFormat& format);
+bool TryParseNumber(const QString& s, TDecimal& value);
+bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format);
 // 0..9 for an ASCII, Arabic-Indic or Extended Arabic-Indic digit, else -1.
 int DigitValue(QChar c);
 // s with every digit that DigitValue knows written as its ASCII digit.

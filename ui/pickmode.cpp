@@ -5,18 +5,16 @@
 #include "window.h"
 
 #include <QAction>
-#include <cmath>
 
-QByteArray ResultFileText(double value) {
+QByteArray ResultFileText(const TDecimal& value) {
     // The error state reads as 0; a value that is not finite has no number text.
-    if (!std::isfinite(value))
-        value = 0;
-    QByteArray text = QByteArray::fromStdString(FormatNumber(value, "."));
+    QByteArray text =
+        QByteArray::fromStdString(FormatNumber(value.IsFinite() ? value : TDecimal(), "."));
     text.append("\r\n");
     return text;
 }
 
-TSaveResult WriteResultFile(const QString& path, double value) {
+TSaveResult WriteResultFile(const QString& path, const TDecimal& value) {
     // The caller must find either the whole new line or the file as it was.
     return SaveWholeFile(path, ResultFileText(value));
 }
@@ -33,13 +31,13 @@ void TfrmCalc::SetOutFile(const QString& path) {
     FOutFile = path;
 }
 
-void TfrmCalc::SetInitialValue(double value) {
+void TfrmCalc::SetInitialValue(const TDecimal& value) {
     FEngine->SetValue(value);
     UpdateDisplay();
 }
 
 void TfrmCalc::ReturnResult() {
-    const double x = FEngine->EntryValue();
+    const TDecimal x = FEngine->EntryValue();
     // No message: the caller learns of a failure from the exit code.
     if (!FOutFile.isEmpty() && !WriteResultFile(FOutFile, x))
         FResultNotWritten = true;

@@ -1,12 +1,13 @@
 // The result file of pick mode.
 #pragma once
 
+#include "decimal.h"
 #include "savefile.h"
 
 #include <QByteArray>
 #include <QString>
 
 // The result file's text: the number with "." and CR LF.
-QByteArray ResultFileText(double value);
+QByteArray ResultFileText(const TDecimal& value);
 // Writes the result file (see SaveWholeFile).
-TSaveResult WriteResultFile(const QString& path, double value);
+TSaveResult WriteResultFile(const QString& path, const TDecimal& value);

@@ -4,7 +4,6 @@
 #include "fitwidgets.h"
 #include "historylistview.h"
 #include "historymodel.h"
-#include "keyboardkeys.h"
 #include "numbertext.h"
 #include "settings.h"
 
@@ -149,8 +148,6 @@ void TfrmCalc::BuildUI() {
     FHistoryList->setModel(FHistoryModel);
     FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
-    // Long lines lose their middle, never their result.
-    FHistoryList->setItemDelegate(new THistoryDelegate(FHistoryList));
     FHistoryList->setAccessibleName(QStringLiteral("Historial"));
 
     historyBox->addWidget(FHistoryTitlePanel);
@@ -256,6 +253,8 @@ QPushButton* TfrmCalc::AddHistoryButton(QWidget* parent, const QString& caption,
     auto* button = new TFitButton(caption, parent);
     // Equal widths whatever the caption; the button keeps its own height.
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // A click does not take the keyboard focus; Tab still reaches the button.
+    button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QPushButton::clicked, this, handler);
     if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()))
         box->addWidget(button, 1);

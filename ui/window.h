@@ -36,7 +36,7 @@ public:
 
     // Program start and pick mode.
     void SetPickMode(bool on);
-    void SetInitialValue(double value);
+    void SetInitialValue(const TDecimal& value);
     void ReturnResult();
     // The result file named on the command line (kept also outside pick mode).
     void SetOutFile(const QString& path);
@@ -145,9 +145,8 @@ private:
     bool FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers);
     // Gives a keypad shortcut that the platform did not match to its action.
     bool TriggerKeypadShortcut(const QKeyEvent& key);
-    // The keys of the keypad functions without a character of their own, and
-    // Space on the history list; true when the key was taken.
-    bool FormExtraKey(QWidget* focused, const QKeyEvent& key);
+    // Space on the focused history list; true when the key was taken.
+    bool HistoryListKeyPress(QWidget* focused, const QKeyEvent& key);
     QWidget* AddKeypadRow(int perLine);
     // Rows 1 to 5 from the key table, then the bottom row (FLastRow).
     void BuildKeypadRows();

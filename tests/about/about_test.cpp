@@ -138,21 +138,18 @@ TEST(AboutDialog, TabSkipsTheContactBoxAndEnterMakesANewLine) {
     EXPECT_EQ(QApplication::focusWidget(), dlg.Memo1);
 }
 
-TEST(AboutDialog, EscapeLeavesItOpenWhereverTheFocusIs) {
-    TAboutF dlg(nullptr, 1.0);
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    const std::pair<const char*, QWidget*> focus[] = {
-        {"title", dlg.Memo1},
-        {"contacts", dlg.GralesM},
-        {"button", dlg.AceptarBtn},
-    };
-    for (const auto& [name, widget] : focus) {
+// As every dialog on every desktop does.
+TEST(AboutDialog, EscapeClosesItWhereverTheFocusIs) {
+    for (const char* name : {"Memo1", "GralesM", "AceptarBtn"}) {
         SCOPED_TRACE(name);
+        TAboutF dlg(nullptr, 1.0);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget* widget = Control(dlg, name);
         widget->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), widget);
         QTest::keyClick(widget, Qt::Key_Escape);
-        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.isVisible());
     }
 }
 
@@ -163,28 +160,6 @@ TEST(AboutDialog, AceptarAccepts) {
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
-
-namespace {
-
-// Runs `inside` on the About box once it is the modal window, then closes it.
-void WhenAboutOpens(std::function<void(TAboutF&)> inside) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inside, tries = 0]() mutable {
-        auto* dlg = qobject_cast<TAboutF*>(QApplication::activeModalWidget());
-        if (!dlg && ++tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dlg) {
-            inside(*dlg);
-            dlg->AceptarBtn->click();
-        }
-    });
-    timer->start();
-}
-
-} // namespace
 
 TEST(AboutDialog, EveryShowingIsAFreshDialog) {
     QTemporaryDir dir;
@@ -202,8 +177,14 @@ TEST(AboutDialog, EveryShowingIsAFreshDialog) {
     };
 
     for (int i = 0; i < 2; ++i) {
-        WhenAboutOpens(inside);
+        ModalDriver driver({[&](QWidget* w) {
+            auto* dlg = qobject_cast<TAboutF*>(w);
+            ASSERT_NE(dlg, nullptr);
+            inside(*dlg);
+            dlg->AceptarBtn->click();
+        }});
         form.AboutClick();
+        EXPECT_EQ(driver.Unexpected, 0);
     }
 
     ASSERT_EQ(seen.size(), 2);

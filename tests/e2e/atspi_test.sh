@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real calculator through the real accessibility bus, as a screen reader
-# sees it (atspi_probe.py). Runs its own D-Bus session and AT-SPI bus, so it
+# sees it (atspi_probe.py, savedialog_probe.py). Runs its own D-Bus session and AT-SPI bus, so it
 # needs no desktop session (CI runs it as root in a bare chroot).
 #   bash atspi_test.sh /path/to/calculadora
 set -euo pipefail
@@ -51,4 +51,14 @@ e2e_start "$CALC"
 PY=/usr/bin/python3
 [ -x "$PY" ] || PY=python3
 "$PY" "$HERE/atspi_probe.py" "$E2E_PID" || e2e_fail "the accessibility probe found faults"
+e2e_quit
+
+# Qt's save dialog, opened in a folder that holds a folder: its type reads in
+# Spanish, as everything else in the dialog.
+mkdir -p "$E2E_TMP/docs/subcarpeta"
+cd "$E2E_TMP/docs"
+e2e_start "$CALC"
+xdotool type --delay 30 "1+1="
+xdotool key --clearmodifiers ctrl+s
+"$PY" "$HERE/savedialog_probe.py" "$E2E_PID" subcarpeta || e2e_fail "the save dialog is not all Spanish"
 echo "PASS: accessibility through AT-SPI"

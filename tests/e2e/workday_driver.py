@@ -6,6 +6,7 @@ Ctrl+C) and the files the program writes.
 
     workday_driver.py PREFIX WORKDIR ARTIFACTS
 """
+import decimal
 import os
 import random
 import subprocess
@@ -18,6 +19,10 @@ INI = os.path.join(PREFIX, "bin", "calculadora.ini")
 HERE = os.path.dirname(os.path.abspath(__file__))
 CALLER = os.path.join(HERE, "workday_caller.sh")
 rng = random.Random(1234)
+# The calculator's numbers: decimal, 34 digits, ties to even.
+decimal.getcontext().prec = 34
+decimal.getcontext().rounding = decimal.ROUND_HALF_EVEN
+D = decimal.Decimal
 checks = 0
 
 
@@ -61,17 +66,23 @@ def screenshot(name):
 # ------------------------------------------------------------------ numbers
 
 def fmt(x):
-    """The display form of a result: 15 significant digits, fixed notation for
-    decimal exponents -5..14, otherwise scientific with "E"; "." separator."""
+    """The display form of a result: 15 significant digits rounded half away
+    from zero, fixed notation for decimal exponents -5..14, otherwise
+    scientific with "E"; "." separator."""
+    x = D(x)
     if x == 0:
         return "0"
-    mantissa, exp = ("%.14e" % x).split("e")
-    exp = int(exp)
+    r = x.quantize(D(1).scaleb(x.adjusted() - 14), rounding=decimal.ROUND_HALF_UP)
+    exp = r.adjusted()
+    digits = "".join(map(str, r.as_tuple().digits)).rstrip("0") or "0"
+    sign = "-" if r < 0 else ""
     if -5 <= exp <= 14:
-        s = "%.*f" % (14 - exp, x)
-        return s.rstrip("0").rstrip(".") if "." in s else s
-    mantissa = mantissa.rstrip("0").rstrip(".")
-    return "%sE%d" % (mantissa, exp)
+        if exp < 0:
+            return sign + "0." + "0" * (-exp - 1) + digits
+        if len(digits) <= exp + 1:
+            return sign + digits + "0" * (exp + 1 - len(digits))
+        return sign + digits[:exp + 1] + "." + digits[exp + 1:]
+    return sign + digits[0] + ("." + digits[1:] if len(digits) > 1 else "") + "E%d" % exp
 
 
 def group(run_text):
@@ -100,16 +111,17 @@ def group_line(line):
 
 
 def apply(a, op, b):
+    a, b = D(a), D(b)
     return {"+": a + b, "-": a - b, "*": a * b, "/": a / b}[op]
 
 
 def price():
-    return rng.choice([rng.randint(1, 99), rng.randint(1, 9999) / 100, rng.randint(100, 50000) / 100])
+    return rng.choice([D(rng.randint(1, 99)), D(rng.randint(1, 9999)) / 100, D(rng.randint(100, 50000)) / 100])
 
 
 def typed(x):
     """How a cashier types a price: up to two decimals, "," or "."."""
-    s = ("%.2f" % x).rstrip("0").rstrip(".")
+    s = format(D(x), ".2f").rstrip("0").rstrip(".")
     return s.replace(".", rng.choice([".", ","])) if "." in s else s
 
 
@@ -254,7 +266,8 @@ def sales(calc, count):
 
 def discounts(calc, count):
     for _ in range(count):
-        amount, pct = rng.randint(100, 99999) / 100, rng.choice([5, 10, 12.5, 15, 21, 50])
+        amount = D(rng.randint(100, 99999)) / 100
+        pct = rng.choice([D(5), D(10), D("12.5"), D(15), D(21), D(50)])
         op = rng.choice("+-")
         part = amount * pct / 100
         result = apply(amount, op, part)
@@ -288,7 +301,7 @@ def day():
     phase("memory")
     # Customers' subtotals into the memory with the mouse, then the day's total.
     calc.click_key("MC")
-    total = 0
+    total = D(0)
     for _ in range(8):
         sub = chain(calc, [round(price(), 2), round(price(), 2)], ["+"])
         calc.click_key("M+")
@@ -313,8 +326,8 @@ def day():
     phase("paste")
     # Amounts pasted from another program, with grouping and blanks.
     for _ in range(10):
-        amount = rng.randint(100000, 99999999) / 100
-        pasted = "  " + group("%.2f" % amount) + "\n"
+        amount = D(rng.randint(100000, 99999999)) / 100
+        pasted = "  " + group(format(amount, ".2f")) + "\n"
         set_clipboard(pasted)
         calc.key("ctrl+v")
         calc.display(fmt(amount))

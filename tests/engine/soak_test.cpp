@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <random>
 #include <sstream>
@@ -79,24 +77,35 @@ bool IsTypedNumber(const std::string& s, const std::string& sep, std::size_t& di
     return digits > 0;
 }
 
-// A random double as paste, history recall or the start value can produce.
-double RandomValue(std::mt19937_64& rng) {
+// The text of a random number as paste, history recall or the start value
+// can produce: whole amounts, cents, any magnitude in the double's range,
+// its edges, and 34-digit values.
+std::string RandomValue(std::mt19937_64& rng) {
+    const std::string sign = rng() % 2 ? "-" : "";
     switch (rng() % 5) {
     case 0:
-        return double(std::int64_t(rng() % 2000001) - 1000000);
+        return sign + std::to_string(rng() % 1000001);
     case 1:
-        return double(std::int64_t(rng() % 200001) - 100000) / 100.0;
+        return sign + std::to_string(rng() % 100001) + "E-2";
     case 2:
-        return std::ldexp(double(rng() % 1000000) / 1e6, int(rng() % 2100) - 1050);
+        return sign + std::to_string(rng() % 1000000) + "E" +
+               std::to_string(int(rng() % 624) - 323);
     case 3:
-        return rng() % 2 ? 1.7976931348623157e308 : 4.9406564584124654e-324;
+        return sign + (rng() % 2 ? "1.79769313486232E308" : "4.94065645841247E-324");
     default: {
-        std::uint64_t bits = rng();
-        double x;
-        std::memcpy(&x, &bits, sizeof x);
-        return std::isfinite(x) ? x : 0.0;
+        std::string digits = std::to_string(1 + rng() % 9);
+        while (digits.size() < 34)
+            digits += char('0' + rng() % 10);
+        return sign + digits + "E" + std::to_string(int(rng() % 630) - 356);
     }
     }
+}
+
+// Within the double's range: not finite, zero, or of a magnitude between the
+// smallest and the largest double.
+bool InDoubleRange(const TDecimal& x) {
+    return !x.IsFinite() || x.IsZero() ||
+           (!(x.Abs() > MaxMagnitude()) && !(x.Abs() < MinMagnitude()));
 }
 
 class Soak {
@@ -192,12 +201,12 @@ private:
             FEngine.MemorySubtract();
             break;
         case scSetValue: {
-            double v = RandomValue(FRng);
-            FEngine.SetValue(v);
-            std::ostringstream s;
-            s.precision(17);
-            s << "SetValue(" << v << ")";
-            return s.str();
+            const std::string v = RandomValue(FRng);
+            TDecimal x;
+            if (!ParseNumber(v, ".", x))
+                ADD_FAILURE() << "unreadable value " << v;
+            FEngine.SetValue(x);
+            return "SetValue(" + v + ")";
         }
         case scCount:
             break;
@@ -227,10 +236,15 @@ private:
         }
         if (e.Error() && e.PendingOp() != opNone)
             return "operator pending in the error state";
-        if (!e.MemorySet() && e.Memory() != 0)
+        if (!e.MemorySet() && !e.Memory().IsZero())
             return "memory holds a value without its flag";
-        if (std::isnan(e.EntryValue()))
-            return "entry value is not a number";
+        if (!e.EntryValue().IsFinite())
+            return "entry value is not a finite number";
+        if (!InDoubleRange(e.EntryValue()) || !InDoubleRange(e.Accumulator()) ||
+            !InDoubleRange(e.Memory()) || !InDoubleRange(e.RepeatOperand()))
+            return "a value outside the double's range";
+        if ((FLast == scMemStore || FLast == scMemAdd || FLast == scMemSubtract) && e.Typing())
+            return "a memory key left the entry open";
 
         const std::string expr = e.ExpressionText();
         if (e.PendingOp() == opNone
@@ -238,15 +252,25 @@ private:
                 : expr != FormatNumber(e.Accumulator(), FSep) + " " + OpSymbol(e.PendingOp()))
             return "expression text does not match the pending operation";
 
-        // A value the engine has just formatted reads back as itself.
+        // A value the engine has just shown is the value it goes on with.
         const bool formatted = FLast == scPercent || FLast == scSqrt || FLast == scSquare ||
                                FLast == scReciprocal || (FLast == scMemRecall && e.MemorySet()) ||
                                FLast == scSetValue ||
                                (FLast == scEquals && !e.HistoryLine().empty());
         if (formatted && !e.Error() && d.find("Error") == std::string::npos) {
-            const double x = e.EntryValue();
-            if (std::fabs(x) < 1.7976931348623e308 && FormatNumber(x, FSep) != d)
-                return "shown value does not read back: " + FormatNumber(x, FSep);
+            const TDecimal x = e.EntryValue();
+            if (FormatNumber(x, FSep) != d)
+                return "shown value is not the entry value: " + FormatNumber(x, FSep);
+        }
+        // The rounded display reads back close to the kept value: within half
+        // a unit of the 15th digit.
+        if (formatted && d.find("Error") == std::string::npos && !e.Error()) {
+            TDecimal shown;
+            const TDecimal x = e.EntryValue();
+            if (!ParseNumber(d, FSep, shown))
+                return "shown value does not read";
+            if (!x.IsZero() && (shown - x).Abs() > x.Abs() * TDecimal::FromString("5E-15"))
+                return "shown value is not the kept value rounded";
         }
 
         const std::string& h = e.HistoryLine();

@@ -1,8 +1,9 @@
+#include "decimaltext.h"
 #include "ucalcengine.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ const std::string Invalid = "Error: funcion no valida";
 
 // Drives the engine with a line of keys separated by blanks: a run of digits
 // is typed digit by digit, "00" and "000" are the zero keys, the rest name
-// one operation each. Returns every history line the keys produced.
+// one operation each, v=<number> loads a number. Returns every history line the keys produced.
 std::vector<std::string> Press(TCalcEngine& e, const std::string& keys) {
     std::vector<std::string> lines;
     std::istringstream in(keys);
@@ -28,6 +29,12 @@ std::vector<std::string> Press(TCalcEngine& e, const std::string& keys) {
                 e.InputDigit(c - '0');
         } else if (k == ".") {
             e.InputDecimal();
+        } else if (k.rfind("v=", 0) == 0) {
+            // A value loaded as by paste.
+            TDecimal x;
+            if (!ParseNumber(k.substr(2), ".", x))
+                ADD_FAILURE() << "unreadable value " << k;
+            e.SetValue(x);
         } else if (k == "+") {
             e.SetOperator(opAdd);
         } else if (k == "-") {
@@ -187,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, EngineSequence, testing::Values(
 ));
 
 INSTANTIATE_TEST_SUITE_P(Memory, EngineSequence, testing::Values(
-    SequenceCase{"12 MS 3", "123", {}},
+    SequenceCase{"12 MS 3", "3", {}},
     SequenceCase{"7 MS C MR", "7", {}},
     SequenceCase{"7 MS AC MR", "0", {}},
     SequenceCase{"MR", "0", {}},
@@ -197,7 +204,206 @@ INSTANTIATE_TEST_SUITE_P(Memory, EngineSequence, testing::Values(
     SequenceCase{"2 + MR 3 =", "5", {"2 + 3 = 5"}},
     SequenceCase{"4 MS + MR =", "8", {"4 + 4 = 8"}}
 ));
+
+// What a till needs: exact change, discounts and VAT with %, repeated sums,
+// memory totals, and results that go on with all their digits.
+INSTANTIATE_TEST_SUITE_P(Cashier, EngineSequence, testing::Values(
+    // Change.
+    SequenceCase{"10 . 2 - 10 =", "0.2", {"10.2 - 10 = 0.2"}},
+    SequenceCase{"19 . 99 - 19 . 9 =", "0.09", {"19.99 - 19.9 = 0.09"}},
+    SequenceCase{"12 . 35 - 12 . 3 =", "0.05", {"12.35 - 12.3 = 0.05"}},
+    SequenceCase{"50 - 37 . 85 =", "12.15", {"50 - 37.85 = 12.15"}},
+    SequenceCase{"100 - 99 . 99 =", "0.01", {"100 - 99.99 = 0.01"}},
+    SequenceCase{"0 . 1 * 3 - 0 . 3 =", "0", {"0.3 - 0.3 = 0"}},
+    SequenceCase{"1 . 1 * 1 . 1 =", "1.21", {"1.1 * 1.1 = 1.21"}},
+    // Discounts and VAT.
+    SequenceCase{"80 - 15 % =", "68", {"15 % = 12", "80 - 12 = 68"}},
+    SequenceCase{"19 . 99 + 21 % =", "24.1879", {"21 % = 4.1979", "19.99 + 4.1979 = 24.1879"}},
+    SequenceCase{"4 . 35 - 10 % =", "3.915", {"10 % = 0.435", "4.35 - 0.435 = 3.915"}},
+    SequenceCase{"121 / 1 . 21 =", "100", {"121 / 1.21 = 100"}},
+    SequenceCase{"2 . 55 * 3 + 21 % =", "9.2565",
+                 {"21 % = 1.6065", "7.65 + 1.6065 = 9.2565"}},
+    // Repeated equals.
+    SequenceCase{"0 . 1 + = = = = = = = = = =", "1.1",
+                 {"0.1 + 0.1 = 0.2", "0.2 + 0.1 = 0.3", "0.3 + 0.1 = 0.4", "0.4 + 0.1 = 0.5",
+                  "0.5 + 0.1 = 0.6", "0.6 + 0.1 = 0.7", "0.7 + 0.1 = 0.8", "0.8 + 0.1 = 0.9",
+                  "0.9 + 0.1 = 1", "1 + 0.1 = 1.1"}},
+    SequenceCase{"1 . 1 * = = =", "1.4641",
+                 {"1.1 * 1.1 = 1.21", "1.21 * 1.1 = 1.331", "1.331 * 1.1 = 1.4641"}},
+    SequenceCase{"3 . 3 - 1 . 1 = =", "1.1", {"3.3 - 1.1 = 2.2", "2.2 - 1.1 = 1.1"}},
+    // Memory sums: the memory keys end the entry.
+    SequenceCase{"5 M+ 3 M+ MR", "8", {}},
+    SequenceCase{"1001 MS 2", "2", {}},
+    SequenceCase{"5 + 3 M+ =", "8", {"5 + 3 = 8"}},
+    SequenceCase{"5 + 3 M+ = MR", "3", {"5 + 3 = 8"}},
+    SequenceCase{"0 . 1 M+ 0 . 2 M+ MR", "0.3", {}},
+    SequenceCase{"19 . 99 M+ 5 . 01 M+ 0 . 5 M- MR", "24.5", {}},
+    SequenceCase{"7 M- 2 M- MR", "-9", {}},
+    SequenceCase{"12 . MS 5", "5", {}},
+    SequenceCase{"12 M+ BS", "12", {}},
+    SequenceCase{"12 M+ . 5", "0.5", {}},
+    // Division and root results go on with all their digits.
+    SequenceCase{"100 / 3 = * 3 =", "100", {"100 / 3 = 33.3333333333333", "33.3333333333333 * 3 = 100"}},
+    SequenceCase{"1 / 3 * 3 =", "1", {"0.333333333333333 * 3 = 1"}},
+    SequenceCase{"2 / 3 = MS 1 / 3 = + MR =", "1",
+                 {"2 / 3 = 0.666666666666667", "1 / 3 = 0.333333333333333",
+                  "0.333333333333333 + 0.666666666666667 = 1"}},
+    SequenceCase{"2 sqrt sqr", "2", {"raiz(2) = 1.4142135623731", "sqr(1.4142135623731) = 2"}},
+    SequenceCase{"2 sqrt neg sqr", "2", {"raiz(2) = 1.4142135623731", "sqr(-1.4142135623731) = 2"}},
+    SequenceCase{"3 inv inv", "3", {"1/(3) = 0.333333333333333", "1/(0.333333333333333) = 3"}},
+    SequenceCase{"10 / 3 = MS C MR * 3 =", "10", {"10 / 3 = 3.33333333333333", "3.33333333333333 * 3 = 10"}},
+    SequenceCase{"1 / 7 = neg * 7 =", "-1", {"1 / 7 = 0.142857142857143", "-0.142857142857143 * 7 = -1"}},
+    // Typing, CE or C drop the kept digits: the typed or shown text counts.
+    SequenceCase{"100 / 3 = CE * 3 =", "0", {"100 / 3 = 33.3333333333333", "0 * 3 = 0"}},
+    SequenceCase{"100 / 3 = BS * 3 =", "100", {"100 / 3 = 33.3333333333333", "33.3333333333333 * 3 = 100"}},
+    SequenceCase{"1 / 3 = 0 . 5 * 2 =", "1", {"1 / 3 = 0.333333333333333", "0.5 * 2 = 1"}},
+    // Ties at the 15th digit round away from zero.
+    SequenceCase{"1234567890123445 + 0 =", "1.23456789012345E15", {"1.23456789012345E15 + 0 = 1.23456789012345E15"}},
+    SequenceCase{"1234567890123445 neg + 0 =", "-1.23456789012345E15", {"-1.23456789012345E15 + 0 = -1.23456789012345E15"}},
+    SequenceCase{"1234567890123445 / 1000 =", "1234567890123.45", {"1.23456789012345E15 / 1000 = 1234567890123.45"}},
+    SequenceCase{"1234567890123445 / 1000000000000000 =", "1.23456789012345", {"1.23456789012345E15 / 1E15 = 1.23456789012345"}},
+    SequenceCase{"9999999999999995 / 10 =", "1E15", {"1E16 / 10 = 1E15"}},
+    SequenceCase{"9999999999999994 / 10 =", "999999999999999", {"9.99999999999999E15 / 10 = 999999999999999"}}
+));
 // clang-format on
+
+// Key sequences with the display and history lines that Python's decimal
+// module computed for them (make_oracle.py beside the table).
+TEST(Engine, MatchesTheDecimalOracle) {
+    std::ifstream table(CALC_ORACLE_TABLE);
+    ASSERT_TRUE(table) << CALC_ORACLE_TABLE;
+    std::string row;
+    int rows = 0;
+    while (std::getline(table, row)) {
+        const std::size_t t1 = row.find('\t');
+        const std::size_t t2 = row.find('\t', t1 + 1);
+        ASSERT_NE(t2, std::string::npos) << row;
+        const std::string keys = row.substr(0, t1);
+        const std::string display = row.substr(t1 + 1, t2 - t1 - 1);
+        std::string expected = row.substr(t2 + 1);
+        TCalcEngine e;
+        std::string shown;
+        for (const std::string& line : Press(e, keys))
+            shown += (shown.empty() ? "" : " | ") + line;
+        EXPECT_EQ(e.Display(), display) << keys;
+        EXPECT_EQ(shown, expected) << keys;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST(Engine, LongSumsOfCentsAreExact) {
+    TCalcEngine e;
+    for (int i = 0; i < 1000; ++i)
+        Press(e, "0 . 01 +");
+    EXPECT_EQ(e.Display(), "10");
+    Press(e, "0 =");
+    EXPECT_EQ(e.EntryValue(), D("10"));
+
+    TCalcEngine m(",");
+    for (int i = 0; i < 999; ++i)
+        Press(m, "0 . 07 M+");
+    Press(m, "MR");
+    EXPECT_EQ(m.Display(), "69,93");
+    EXPECT_EQ(m.Memory(), D("69.93"));
+}
+
+TEST(Engine, RangeEdgesAreTheDoubleRange) {
+    TCalcEngine e;
+    // Up to the largest double as shown, and not a digit beyond.
+    e.SetValue(MaxMagnitude());
+    Press(e, "* 1 =");
+    EXPECT_EQ(e.Display(), "1.79769313486232E308");
+    Press(e, "+");
+    e.SetValue(D("1E280"));
+    Press(e, "=");
+    EXPECT_EQ(e.Display(), "Error");
+    EXPECT_FALSE(e.Error());
+    EXPECT_TRUE(e.Accumulator().IsInf());
+    // The shown infinity reads as 0, as the text "Error" does.
+    Press(e, "-");
+    EXPECT_EQ(e.Accumulator(), D("0"));
+    // A chained infinity goes on as a double's would: times 0 it is NaN.
+    TCalcEngine inf;
+    inf.SetValue(MaxMagnitude());
+    Press(inf, "* 10 -");
+    ASSERT_TRUE(inf.Accumulator().IsInf());
+    Press(inf, "5 *");
+    ASSERT_TRUE(inf.Accumulator().IsInf());
+    Press(inf, "0 =");
+    EXPECT_TRUE(inf.Accumulator().IsNaN());
+    EXPECT_EQ(inf.Display(), "Error");
+    EXPECT_EQ(inf.EntryValue(), D("0"));
+
+    // Down to the smallest double; below it a result is zero.
+    TCalcEngine low;
+    low.SetValue(MinMagnitude());
+    Press(low, "* 1 =");
+    EXPECT_EQ(low.Display(), "4.94065645841247E-324");
+    Press(low, "/ 2 =");
+    EXPECT_EQ(low.Display(), "0");
+    EXPECT_TRUE(low.Accumulator().IsZero());
+    low.SetValue(D("1E-300"));
+    Press(low, "*");
+    low.SetValue(D("1E-23"));
+    Press(low, "=");
+    EXPECT_EQ(low.Display(), "1E-323");
+
+    // Percent, the functions and the memory keys are checked too.
+    TCalcEngine f;
+    f.SetValue(D("1E200"));
+    Press(f, "sqr");
+    EXPECT_EQ(f.Display(), "Error");
+    f.SetValue(D("1E-200"));
+    Press(f, "sqr");
+    EXPECT_EQ(f.Display(), "0");
+    f.SetValue(D("1E-320"));
+    Press(f, "inv");
+    EXPECT_EQ(f.Display(), "Error");
+    f.SetValue(D("1E-322"));
+    Press(f, "%");
+    EXPECT_EQ(f.Display(), "0");
+    f.SetValue(MaxMagnitude());
+    Press(f, "MS M+");
+    EXPECT_TRUE(f.Memory().IsInf());
+    Press(f, "MR");
+    EXPECT_EQ(f.Display(), "Error");
+    f.SetValue(MinMagnitude());
+    Press(f, "MS");
+    f.SetValue(D("4.94065645841248E-324"));
+    Press(f, "M-");
+    EXPECT_TRUE(f.Memory().IsZero());
+}
+
+TEST(Engine, KeptValueFollowsTheDisplay) {
+    TCalcEngine e;
+    Press(e, "2 / 3 =");
+    EXPECT_EQ(e.EntryValue(), D("0.6666666666666666666666666666666667"));
+    Press(e, "neg");
+    EXPECT_EQ(e.Display(), "-0.666666666666667");
+    EXPECT_EQ(e.EntryValue(), D("-0.6666666666666666666666666666666667"));
+    Press(e, "neg");
+    EXPECT_EQ(e.EntryValue(), D("0.6666666666666666666666666666666667"));
+    // After an operator the shown accumulator goes on with its digits too.
+    Press(e, "* =");
+    EXPECT_EQ(e.EntryValue(), D("0.4444444444444444444444444444444445"));
+
+    // The memory keys keep what they read; MR brings back every digit.
+    Press(e, "C 1 / 7 = MS C MR");
+    EXPECT_EQ(e.EntryValue(), D("0.1428571428571428571428571428571429"));
+
+    // A loaded value keeps its 34 digits until typing starts.
+    e.SetValue(D("0.1234567890123456789012345678901234"));
+    EXPECT_EQ(e.Display(), "0.123456789012346");
+    EXPECT_EQ(e.EntryValue(), D("0.1234567890123456789012345678901234"));
+    Press(e, "5");
+    EXPECT_EQ(e.EntryValue(), D("5"));
+
+    // An error drops it.
+    Press(e, "C 2 / 3 = / 0 =");
+    EXPECT_TRUE(e.Error());
+    EXPECT_EQ(e.EntryValue(), D("0"));
+}
 
 TEST(Engine, StartsEmpty) {
     TCalcEngine e;
@@ -206,7 +412,7 @@ TEST(Engine, StartsEmpty) {
     EXPECT_FALSE(e.MemorySet());
     EXPECT_FALSE(e.Error());
     EXPECT_EQ(e.HistoryLine(), "");
-    EXPECT_EQ(e.EntryValue(), 0);
+    EXPECT_EQ(e.EntryValue(), D("0"));
 }
 
 TEST(Engine, ChainedOperatorShowsIntermediateResultWithoutHistory) {
@@ -223,7 +429,7 @@ TEST(Engine, OperatorClearsRepeatAndEqualsMovesPendingIntoRepeat) {
     Press(e, "2 + 3 =");
     EXPECT_EQ(e.PendingOp(), opNone);
     EXPECT_EQ(e.RepeatOp(), opAdd);
-    EXPECT_EQ(e.RepeatOperand(), 3);
+    EXPECT_EQ(e.RepeatOperand(), D("3"));
     Press(e, "*");
     EXPECT_EQ(e.PendingOp(), opMultiply);
     EXPECT_EQ(e.RepeatOp(), opNone);
@@ -234,25 +440,25 @@ TEST(Engine, DivisionByZeroKeepsAccumulatorAndMemoryDropsPendingOperator) {
     Press(e, "3 MS C 6 + 4 / 0 =");
     EXPECT_TRUE(e.Error());
     EXPECT_EQ(e.Display(), DivByZero);
-    EXPECT_EQ(e.Accumulator(), 10);
+    EXPECT_EQ(e.Accumulator(), D("10"));
     EXPECT_EQ(e.PendingOp(), opNone);
-    EXPECT_EQ(e.Memory(), 3);
-    EXPECT_EQ(e.EntryValue(), 0);
+    EXPECT_EQ(e.Memory(), D("3"));
+    EXPECT_EQ(e.EntryValue(), D("0"));
     EXPECT_EQ(e.ExpressionText(), "");
 
     // The chained operator stops before storing its operator.
     TCalcEngine chained;
     Press(chained, "6 / 0 *");
     EXPECT_TRUE(chained.Error());
-    EXPECT_EQ(chained.Accumulator(), 6);
+    EXPECT_EQ(chained.Accumulator(), D("6"));
     EXPECT_EQ(chained.PendingOp(), opNone);
 }
 
 TEST(Engine, RepeatedDivisionByTinyOperandOverflowsWithoutErrorState) {
     TCalcEngine e;
-    e.SetValue(1e200);
+    e.SetValue(D("1e200"));
     Press(e, "/");
-    e.SetValue(1e-100);
+    e.SetValue(D("1e-100"));
     Press(e, "=");
     EXPECT_EQ(e.Display(), "1E300");
     Press(e, "=");
@@ -265,10 +471,10 @@ TEST(Engine, MemoryInErrorStateUsesZeroAndKeepsTheError) {
     TCalcEngine e;
     Press(e, "9 MS 1 / 0 =");
     Press(e, "M+");
-    EXPECT_EQ(e.Memory(), 9);
+    EXPECT_EQ(e.Memory(), D("9"));
     EXPECT_TRUE(e.Error());
     Press(e, "MS");
-    EXPECT_EQ(e.Memory(), 0);
+    EXPECT_EQ(e.Memory(), D("0"));
     EXPECT_TRUE(e.MemorySet());
     EXPECT_TRUE(e.Error());
     Press(e, "MR");
@@ -283,21 +489,21 @@ TEST(Engine, ClearEntryKeepsCalculationClearKeepsMemory) {
     TCalcEngine e;
     Press(e, "4 MS C 2 + 3 = CE");
     EXPECT_EQ(e.Display(), "0");
-    EXPECT_EQ(e.Accumulator(), 5);
+    EXPECT_EQ(e.Accumulator(), D("5"));
     EXPECT_EQ(e.RepeatOp(), opAdd);
     Press(e, "C");
-    EXPECT_EQ(e.Accumulator(), 0);
+    EXPECT_EQ(e.Accumulator(), D("0"));
     EXPECT_EQ(e.RepeatOp(), opNone);
     EXPECT_TRUE(e.MemorySet());
     Press(e, "AC");
     EXPECT_FALSE(e.MemorySet());
-    EXPECT_EQ(e.Memory(), 0);
+    EXPECT_EQ(e.Memory(), D("0"));
 }
 
 TEST(Engine, SetValueActsAsFreshOperand) {
     TCalcEngine e;
     Press(e, "5 +");
-    e.SetValue(3);
+    e.SetValue(D("3"));
     EXPECT_TRUE(e.HasEntry());
     EXPECT_FALSE(e.Typing());
     Press(e, "=");
@@ -305,7 +511,7 @@ TEST(Engine, SetValueActsAsFreshOperand) {
     EXPECT_EQ(e.HistoryLine(), "5 + 3 = 8");
 
     // A digit after a loaded value starts a new number.
-    e.SetValue(12.5);
+    e.SetValue(D("12.5"));
     Press(e, "7");
     EXPECT_EQ(e.Display(), "7");
 }
@@ -313,7 +519,7 @@ TEST(Engine, SetValueActsAsFreshOperand) {
 TEST(Engine, SetValueLeavesErrorState) {
     TCalcEngine e;
     Press(e, "1 / 0 =");
-    e.SetValue(-2.5);
+    e.SetValue(D("-2.5"));
     EXPECT_FALSE(e.Error());
     EXPECT_EQ(e.Display(), "-2.5");
     Press(e, "* 2 =");
@@ -327,30 +533,28 @@ TEST(Engine, HistoryLineIsEmptiedByEveryOperation) {
     e.MemoryStore();
     EXPECT_EQ(e.HistoryLine(), "");
     Press(e, "9 sqrt");
-    e.SetValue(1);
+    e.SetValue(D("1"));
     EXPECT_EQ(e.HistoryLine(), "");
 }
 
 TEST(Engine, EntryValueReadsEveryDisplayForm) {
     struct Case {
         const char* keys;
-        double value;
+        const char* value;
     };
     for (const Case& c :
-         {Case{"12 .", 12}, Case{"5 neg", -5}, Case{". neg", 0}, Case{"1 . 25", 1.25},
-          Case{"1 / 0 =", 0}, Case{"100000000 sqr sqr sqr sqr sqr sqr", 0}}) {
+         {Case{"12 .", "12"}, Case{"5 neg", "-5"}, Case{". neg", "0"}, Case{"1 . 25", "1.25"},
+          Case{"1 / 0 =", "0"}, Case{"100000000 sqr sqr sqr sqr sqr sqr", "0"}}) {
         TCalcEngine e;
         Press(e, c.keys);
-        EXPECT_EQ(e.EntryValue(), c.value) << c.keys;
+        EXPECT_EQ(e.EntryValue(), D(c.value)) << c.keys;
     }
-    // Down to the smallest subnormal and up to the largest double, whose
-    // 15-digit text lies just beyond the double range.
-    const double maxValue = std::numeric_limits<double>::max();
-    for (double v :
-         {1.5e20, -2.25e-7, std::numeric_limits<double>::denorm_min(), maxValue, -maxValue}) {
+    // A loaded value reads back with all its digits, down to the range edges.
+    for (const char* v : {"1.5e20", "-2.25e-7", "4.94065645841247E-324", "1.79769313486232E308",
+                          "-1.79769313486232E308", "0.1234567890123456789012345678901234"}) {
         TCalcEngine e;
-        e.SetValue(v);
-        EXPECT_EQ(e.EntryValue(), v) << e.Display();
+        e.SetValue(D(v));
+        EXPECT_EQ(e.EntryValue(), D(v)) << e.Display();
     }
 }
 
@@ -362,21 +566,21 @@ TEST(Engine, MultiByteDecimalSeparator) {
 
     Press(e, "0 . 123456789012345");
     EXPECT_EQ(e.Display(), "0" + sep + "12345678901234");
-    EXPECT_DOUBLE_EQ(e.EntryValue(), 0.12345678901234);
+    EXPECT_EQ(e.EntryValue(), D("0.12345678901234"));
 
     Press(e, "C 1 . BS");
     EXPECT_EQ(e.Display(), "1");
     Press(e, ". . 5");
     EXPECT_EQ(e.Display(), "1" + sep + "5");
     Press(e, "neg");
-    EXPECT_EQ(e.EntryValue(), -1.5);
+    EXPECT_EQ(e.EntryValue(), D("-1.5"));
 
     Press(e, "C 1 / 3 =");
     EXPECT_EQ(e.HistoryLine(), "1 / 3 = 0" + sep + "333333333333333");
 
-    e.SetValue(-1.5e-20);
+    e.SetValue(D("-1.5e-20"));
     EXPECT_EQ(e.Display(), "-1" + sep + "5E-20");
-    EXPECT_EQ(e.EntryValue(), -1.5e-20);
+    EXPECT_EQ(e.EntryValue(), D("-1.5e-20"));
     Press(e, "sqr");
     EXPECT_EQ(e.HistoryLine(), "sqr(-1" + sep + "5E-20) = 2" + sep + "25E-40");
 
@@ -394,11 +598,11 @@ TEST(Engine, OpSymbolAndApplyOp) {
     EXPECT_EQ(OpSymbol(opDivide), "/");
 
     bool ok = false;
-    EXPECT_EQ(ApplyOp(6, 3, opDivide, ok), 2);
+    EXPECT_EQ(ApplyOp(D("6"), D("3"), opDivide, ok), D("2"));
     EXPECT_TRUE(ok);
-    EXPECT_EQ(ApplyOp(6, -0.0, opDivide, ok), 6);
+    EXPECT_EQ(ApplyOp(D("6"), D("-0"), opDivide, ok), D("6"));
     EXPECT_FALSE(ok);
-    EXPECT_EQ(ApplyOp(6, 3, opNone, ok), 6);
+    EXPECT_EQ(ApplyOp(D("6"), D("3"), opNone, ok), D("6"));
     EXPECT_TRUE(ok);
 }
 
@@ -407,33 +611,49 @@ TEST(ParseNumber, AcceptsOnlyPlainNumbers) {
         const char* text;
         const char* sep;
         bool ok;
-        double value;
+        const char* value;
     };
     // clang-format off
     const Case cases[] = {
-        {"12", ".", true, 12},         {"-12.5", ".", true, -12.5},
-        {"+3", ".", true, 3},          {"12.", ".", true, 12},
-        {".5", ".", true, 0.5},        {"1.5E3", ".", true, 1500},
-        {"1,5e-3", ",", true, 0.0015}, {"2E+2", ".", true, 200},
-        {"1,5", ".", false, 0},        {"1.5", ",", false, 0},
-        {"1.2.3", ".", false, 0},      {"", ".", false, 0},
-        {"-", ".", false, 0},          {".", ".", false, 0},
-        {"1E", ".", false, 0},         {"E5", ".", false, 0},
-        {"12abc", ".", false, 0},      {"Error", ".", false, 0},
-        {"inf", ".", false, 0},        {"nan", ".", false, 0},
-        {"0x10", ".", false, 0},       {" 1", ".", false, 0},
-        {"1e400", ".", false, 0},      {"--1", ".", false, 0},
-        {"1e-400", ".", false, 0},     {"1.8E308", ".", false, 0},
-        {"-1.79769313486232E308", ".", true, -std::numeric_limits<double>::max()},
+        {"12", ".", true, "12"},           {"-12.5", ".", true, "-12.5"},
+        {"+3", ".", true, "3"},            {"12.", ".", true, "12"},
+        {".5", ".", true, "0.5"},          {"1.5E3", ".", true, "1500"},
+        {"1,5e-3", ",", true, "0.0015"},   {"2E+2", ".", true, "200"},
+        {"1,5", ".", false, ""},           {"1.5", ",", false, ""},
+        {"1.2.3", ".", false, ""},         {"", ".", false, ""},
+        {"-", ".", false, ""},             {".", ".", false, ""},
+        {"1E", ".", false, ""},            {"E5", ".", false, ""},
+        {"12abc", ".", false, ""},         {"Error", ".", false, ""},
+        {"inf", ".", false, ""},           {"nan", ".", false, ""},
+        {"0x10", ".", false, ""},          {" 1", ".", false, ""},
+        {"1e400", ".", false, ""},         {"--1", ".", false, ""},
+        {"1e-400", ".", false, ""},        {"1.8E308", ".", false, ""},
+        {"1E99999999999999999999", ".", false, ""},
+        {"1.79769313486232E308", ".", true, "1.79769313486232E308"},
+        {"-1.79769313486232E308", ".", true, "-1.79769313486232E308"},
+        {"1.797693134862320000000000000000000000001E308", ".", false, ""},
+        {"4.94065645841247E-324", ".", true, "4.94065645841247E-324"},
+        {"4.94065645841246E-324", ".", false, ""},
+        {"0E99999999999999999999", ".", true, "0"},
+        {"-0.000", ".", true, "0"},
+        // Exact to 34 digits, then rounded once (ties to even) from every digit typed.
+        {"0.1", ".", true, "0.1"},
+        {"1234567890123456789012345678901234", ".", true, "1234567890123456789012345678901234"},
+        {"12345678901234567890123456789012345", ".", true, "1234567890123456789012345678901234E1"},
+        {"12345678901234567890123456789012355", ".", true, "1234567890123456789012345678901236E1"},
+        {"1234567890123456789012345678901234500000000000000000001", ".", true,
+         "1234567890123456789012345678901235E21"},
+        {"0000000000000000000000000000000000000000001.5", ".", true, "1.5"},
+        {"0.00000000000000000000000000000000000000000015e42", ".", true, "0.15"},
     };
     // clang-format on
     for (const Case& c : cases) {
-        double v = -99;
+        TDecimal v = D("-99");
         EXPECT_EQ(ParseNumber(c.text, c.sep, v), c.ok) << c.text;
         if (c.ok)
-            EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_EQ(v, D(c.value)) << c.text;
         else
-            EXPECT_EQ(v, -99) << c.text;
+            EXPECT_EQ(v, D("-99")) << c.text;
     }
 }
 

@@ -3,12 +3,15 @@
 #include "calcbutton.h"
 #include "themes.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -134,4 +137,82 @@ QMenu* MenuNamed(QWidget* window, const QString& title) {
 
 QListView* HistoryList(QWidget* window) {
     return window->findChild<QListView*>();
+}
+
+void TypeKeys(QWidget* target, const QString& keys) {
+    for (QChar c : keys) {
+        switch (c.unicode()) {
+        case '\n':
+            QTest::keyClick(target, Qt::Key_Return);
+            break;
+        case 0x1b:
+            QTest::keyClick(target, Qt::Key_Escape);
+            break;
+        case 0x7f:
+            QTest::keyClick(target, Qt::Key_Delete);
+            break;
+        case '\b':
+            QTest::keyClick(target, Qt::Key_Backspace);
+            break;
+        default:
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+}
+
+namespace {
+
+// Far longer than any step takes, even on a loaded machine.
+constexpr qint64 DialogWatchdogMs = 30000;
+
+} // namespace
+
+ModalDriver::ModalDriver(std::initializer_list<Step> steps) : FSteps(steps) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+    FTimer.start(5);
+}
+
+void ModalDriver::Tick() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w != FOpen) {
+        FOpen = w;
+        FOpenFor.start();
+    } else if (w && FOpenFor.elapsed() > DialogWatchdogMs) {
+        ADD_FAILURE() << "a dialog was left open: " << w->windowTitle().toStdString() << " ("
+                      << w->metaObject()->className() << ")";
+        FOpenFor.start();
+        w->close();
+        return;
+    }
+    // A dialog seen once (still open under a box it opened) is not new.
+    if (!w || FSeen.contains(w))
+        return;
+    FSeen << w;
+    if (FSteps.empty()) {
+        ++Unexpected;
+        w->close();
+        return;
+    }
+    const Step step = FSteps.front();
+    FSteps.pop_front();
+    // Run outside this timer's slot: a step may open a nested modal box, and a
+    // timer is not delivered again while its slot is running.
+    QTimer::singleShot(0, w, [step, w] { step(w); });
+}
+
+ModalDriver::Step ExpectBox(const QString& text, QString* seen) {
+    return [text, seen](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        EXPECT_NE(box, nullptr);
+        if (!box) {
+            w->close();
+            return;
+        }
+        if (seen)
+            *seen = box->text();
+        else
+            EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    };
 }

@@ -3,10 +3,15 @@
 
 #include "numbertext.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+#include <deque>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -70,3 +75,32 @@ int ThemeInForce(QWidget* window);
 // Chooses a theme or a history font size ("16 pt") from the menu, as a click does.
 void ChooseTheme(QWidget* window, int index);
 void ChooseHistoryFontSize(QWidget* window, int size);
+
+// Types on the keyboard into target: "\n" is Enter, "\x1b" Escape, "\x7f"
+// Delete, "\b" Backspace, any other character itself.
+void TypeKeys(QWidget* target, const QString& keys);
+
+// Answers the modal dialogs and boxes that the code under test opens, one step
+// per dialog, in the order they appear. A dialog without a step is closed and
+// counted; one that stays open longer than a step should take fails the test
+// and is closed. Either way a test never hangs on a dialog.
+class ModalDriver {
+public:
+    using Step = std::function<void(QWidget*)>;
+    explicit ModalDriver(std::initializer_list<Step> steps = {});
+    // Dialogs that came without a step.
+    int Unexpected = 0;
+    bool Done() const { return FSteps.empty(); }
+
+private:
+    void Tick();
+    std::deque<Step> FSteps;
+    QList<QPointer<QWidget>> FSeen;
+    QPointer<QWidget> FOpen;
+    QElapsedTimer FOpenFor;
+    QTimer FTimer;
+};
+
+// A step that expects a message box with only OK and this text, and closes it;
+// with seen, it keeps the text instead of comparing it.
+ModalDriver::Step ExpectBox(const QString& text, QString* seen = nullptr);

@@ -1,7 +1,6 @@
 // What a screen reader finds in the window: every key as a named push button
 // and the display by its name.
 #include "calcbutton.h"
-#include "keyboardkeys.h"
 #include "testutil.h"
 #include "window.h"
 
@@ -63,7 +62,6 @@ TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
         const QString name = iface->text(QAccessible::Name);
         EXPECT_FALSE(name.isEmpty());
         names.insert(name);
-        EXPECT_EQ(iface->text(QAccessible::Description), SpokenText(key->toolTip()));
         ASSERT_NE(iface->actionInterface(), nullptr);
         EXPECT_TRUE(iface->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
@@ -76,31 +74,8 @@ TEST_F(AccessibilityTest, EveryKeyIsANamedButtonInTheTree) {
     EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("Resultado: 0"));
 }
 
-TEST_F(AccessibilityTest, KeysAreNamedByTheirMeaning) {
-    const std::pair<const char*, const char*> expected[] = {
-        {"\u00F7", "Dividir"},    {"7", "Siete"},          {".", "Separador decimal"},
-        {"MC", "Borrar memoria"}, {"=", "Igual"},          {"\u00B1", "Cambiar signo"},
-        {"1/x", "Inverso"},       {"00", "Doble cero"},    {"000", "Triple cero"},
-        {"\u2212", "Restar"},     {"\u232B", "Retroceso"}, {"x\u00B2", "Elevar al cuadrado"},
-    };
-    for (const auto& [caption, name] : expected) {
-        SCOPED_TRACE(caption);
-        TCalcButton* key = nullptr;
-        for (TCalcButton* k : Keys())
-            if (k->Caption() == QString::fromUtf8(caption))
-                key = k;
-        ASSERT_NE(key, nullptr);
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(key);
-        ASSERT_NE(iface, nullptr);
-        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(name));
-    }
-}
-
 TEST_F(AccessibilityTest, PressActionRunsTheKey) {
-    TCalcButton* seven = nullptr;
-    for (TCalcButton* k : Keys())
-        if (k->FCommand == 7)
-            seven = k;
+    TCalcButton* seven = KeyNamed(Form.get(), QStringLiteral("Siete"));
     ASSERT_NE(seven, nullptr);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(seven);
     ASSERT_NE(iface, nullptr);

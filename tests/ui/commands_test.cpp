@@ -1,4 +1,3 @@
-#include "calcbutton.h"
 #include "commands.h"
 #include "historymodel.h"
 #include "testutil.h"
@@ -35,28 +34,9 @@ protected:
         Format.reset();
     }
 
-    // Types text on the keyboard; "\n" is Enter, "\x1b" Escape, "\x7f" Delete,
-    // "\b" Backspace. Keys go to the window itself unless a target is given.
+    // Keys go to the window itself unless a target is given.
     void Type(const QString& keys, QWidget* target = nullptr) {
-        QWidget* w = target ? target : Form.get();
-        for (QChar c : keys) {
-            switch (c.unicode()) {
-            case '\n':
-                QTest::keyClick(w, Qt::Key_Return);
-                break;
-            case 0x1b:
-                QTest::keyClick(w, Qt::Key_Escape);
-                break;
-            case 0x7f:
-                QTest::keyClick(w, Qt::Key_Delete);
-                break;
-            case '\b':
-                QTest::keyClick(w, Qt::Key_Backspace);
-                break;
-            default:
-                QTest::keyClick(w, c.toLatin1());
-            }
-        }
+        TypeKeys(target ? target : Form.get(), keys);
     }
 
     std::string Display() const { return DisplayText(Form.get()).toStdString(); }
@@ -273,6 +253,17 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     EXPECT_EQ(clip->text(), "-7") << "no error left behind";
 }
 
+// A pasted number keeps every digit it has (up to 34), not only the 15 shown.
+TEST_F(CommandsTest, PasteKeepsEveryDigitOfTheNumber) {
+    Open(QStringLiteral(","), QStringLiteral("."));
+    QGuiApplication::clipboard()->setText(QStringLiteral("33,33333333333333333333333333333333"));
+    Form->PasteClick();
+    EXPECT_EQ(Display(), "33,3333333333333");
+    Type("*3\n");
+    EXPECT_EQ(Display(), "100");
+    EXPECT_EQ(History(), QStringList{"33,3333333333333 * 3 = 100"});
+}
+
 TEST_F(CommandsTest, NativeDigitsAndTheRegionalDecimalSignAreTyped) {
     Open(QStringLiteral("\u066B"), QStringLiteral("\u066C"));
     // Persian and Arabic-Indic digits, the locale's own sign, and "." too,
@@ -299,17 +290,6 @@ TEST_F(CommandsTest, PasteOfATextLongerThanAnyNumberIsIgnored) {
     clip->setText(QString(500, QLatin1Char(' ')) + "43" + QString(499, QLatin1Char(' ')));
     Form->PasteClick();
     EXPECT_EQ(Display(), "42");
-}
-
-TEST_F(CommandsTest, ClickingAKeySendsItsCommand) {
-    Open();
-    TCalcButton* seven = nullptr;
-    for (TCalcButton* key : KeypadKeys(Form.get()))
-        if (key->FCommand == 7)
-            seven = key;
-    ASSERT_NE(seven, nullptr);
-    QTest::mouseClick(seven, Qt::LeftButton);
-    EXPECT_EQ(Display(), "7");
 }
 
 } // namespace

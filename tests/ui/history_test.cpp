@@ -40,60 +40,6 @@ void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-// Answers the modal dialogs and boxes a handler opens, one step per dialog,
-// in the order they appear. A dialog without a step is closed and counted, so
-// an unexpected box fails the test instead of hanging it.
-class ModalDriver {
-public:
-    using Step = std::function<void(QWidget*)>;
-    explicit ModalDriver(std::initializer_list<Step> steps) : FSteps(steps) {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
-        FTimer.start(5);
-    }
-    int Unexpected = 0;
-    bool Done() const { return FSteps.empty(); }
-
-private:
-    void Tick() {
-        QWidget* w = QApplication::activeModalWidget();
-        // A dialog seen once (still open under a box it opened) is not new.
-        if (!w || FSeen.contains(w))
-            return;
-        FSeen << w;
-        if (FSteps.empty()) {
-            ++Unexpected;
-            w->close();
-            return;
-        }
-        const Step step = FSteps.front();
-        FSteps.pop_front();
-        // Run outside this timer's slot: a step may open a nested modal box,
-        // and a timer is not delivered again while its slot is running.
-        QTimer::singleShot(0, w, [step, w] { step(w); });
-    }
-    std::deque<Step> FSteps;
-    QList<QPointer<QWidget>> FSeen;
-    QTimer FTimer;
-};
-
-// A step that expects a message box with only OK and this text, and closes it.
-ModalDriver::Step ExpectBox(const QString& text, QString* seen = nullptr) {
-    return [text, seen](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        EXPECT_NE(box, nullptr);
-        if (!box) {
-            w->close();
-            return;
-        }
-        if (seen)
-            *seen = box->text();
-        else
-            EXPECT_EQ(box->text(), text);
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-        box->button(QMessageBox::Ok)->click();
-    };
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -222,6 +168,14 @@ TEST_F(History, RecallTakesTheNumberAfterTheEqualsSign) {
         EXPECT_EQ(w.HistoryLines(), QStringList{c.line});
     }
     EXPECT_EQ(DisplayText(&w), "99");
+
+    // The recalled number is the decimal the line shows: 0,2 - 0,2 is 0.
+    w.ClearHistoryClick();
+    w.AddHistory("10,2 - 10 = 0,2");
+    w.HistoryListDoubleClick();
+    Type(w, {cmdSubtract, 0, cmdDecimal, 2, cmdEquals});
+    EXPECT_EQ(DisplayText(&w), "0");
+    Type(w, {cmdClearAll, 9, 9});
 
     // Nothing selected: nothing happens.
     w.AddHistory("5 = 5");
@@ -627,24 +581,30 @@ TEST_F(History, FontSizeStepsAndTicks) {
     const int rowHeight10 =
         HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height();
 
-    // Through the menu, as a click does it.
-    sizeItem(24)->trigger();
-    EXPECT_EQ(HistoryFontSize(&w), 24);
-    EXPECT_EQ(ticked(), QList<int>{24});
-    EXPECT_EQ(HistoryList(&w)->font().pointSize(), 24);
-    EXPECT_GT(HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height(),
-              rowHeight10);
-
-    w.FontBiggerClick();
-    EXPECT_EQ(HistoryFontSize(&w), 25);
-    EXPECT_EQ(ticked(), QList<int>{});
-    EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=25\r\n"));
-
-    w.FontSizeClick(sizeItem(14));
-    EXPECT_EQ(ticked(), QList<int>{14});
-    w.FontSmallerClick();
-    EXPECT_EQ(HistoryFontSize(&w), 13);
-    EXPECT_EQ(ticked(), QList<int>{});
+    // Through the menu, as a click does it, one step after the other.
+    struct Step {
+        QAction* Item;
+        int Size;
+        QList<int> Ticked;
+    };
+    const Step steps[] = {
+        {sizeItem(24), 24, {24}},
+        {MenuItem(&w, QStringLiteral("&Aumentar")), 25, {}},
+        {sizeItem(14), 14, {14}},
+        {MenuItem(&w, QStringLiteral("&Disminuir")), 13, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Size);
+        ASSERT_NE(s.Item, nullptr);
+        s.Item->trigger();
+        EXPECT_EQ(HistoryFontSize(&w), s.Size);
+        EXPECT_EQ(ticked(), s.Ticked);
+        EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=" + QByteArray::number(s.Size) + "\r\n"));
+        if (s.Size == 24) {
+            EXPECT_GT(HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height(),
+                      rowHeight10);
+        }
+    }
 
     // At the ends the size stays, and the settings are written all the same.
     struct Case {

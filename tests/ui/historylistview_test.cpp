@@ -1,62 +1,155 @@
-// The history's own list view, apart from the window.
+// History lines in a panel too narrow for them: what is dropped, what stays
+// whole, and that the painted text keeps clear of the list's edge.
 #include "historylistview.h"
 #include "historymodel.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QScrollBar>
-#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
-// The list view whose cost per line does not grow with the list: it must still
-// behave as a list box for the user.
-TEST(HistoryListView, ScrollsSelectsAndNavigatesLikeAListBox) {
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString Ellipsis = QStringLiteral("\u2026");
+
+QFont FontOf(qreal points) {
+    QFont font;
+    font.setPointSizeF(points);
+    return font;
+}
+
+qreal Advance(const QString& text, qreal points) {
+    return QFontMetricsF(FontOf(points)).horizontalAdvance(text);
+}
+
+// Lines as the window writes them, grouped under es_ES and en_US.
+const char* const Lines[] = {
+    "20 - 13,45 = 6,55",
+    "1.234,5 + 678 = 1.912,5",
+    "1,234,567 * 1,000 = 1,234,567,000",
+    "123,456,789 * 987,654,321 = 1.21932631112635E17",
+    "-2,53579458925576E188 * 3 = -7,60738376776728E188",
+    "sqr(1,59241784380098E94) = 2,53579458925576E188",
+    "-5 - -3 = -2",
+    "50 % = 25",
+};
+
+} // namespace
+
+// The cut falls only in front of an operator, so the text after "…" is never
+// part of a number and never a number of its own; the result stays whole.
+TEST(FitHistoryLine, DropsWholeLeadingPartsAndNeverCutsTheResult) {
+    for (const char* raw : Lines) {
+        const QString line = QString::fromUtf8(raw);
+        const QString tail = line.mid(line.lastIndexOf(QLatin1Char('=')));
+        for (qreal points : {6.0, 10.0, 24.0, 48.0}) {
+            const qreal full = Advance(line, points);
+            for (qreal width = full + 1; width >= 40; width -= 3) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 pt in %3 px")
+                                 .arg(line)
+                                 .arg(points)
+                                 .arg(width)
+                                 .toStdString());
+                const THistoryLineShown shown = FitHistoryLine(line, FontOf(points), width);
+                EXPECT_LE(Advance(shown.Text, shown.PointSize), width);
+                if (shown.Text == line) {
+                    EXPECT_EQ(shown.PointSize, points);
+                    EXPECT_LE(full, width);
+                    continue;
+                }
+                ASSERT_TRUE(shown.Text.startsWith(Ellipsis + QLatin1Char(' ')));
+                const QString kept = shown.Text.mid(2);
+                EXPECT_TRUE(line.endsWith(QLatin1Char(' ') + kept))
+                    << "not a whole tail of the line";
+                EXPECT_TRUE(kept.endsWith(tail));
+                const bool number = kept.at(0).isDigit() ||
+                                    (kept.at(0) == QLatin1Char('-') && kept.at(1).isDigit());
+                EXPECT_FALSE(number) << "a number right after the ellipsis";
+                // Smaller only where not even "… = result" fits.
+                if (shown.PointSize < points)
+                    EXPECT_EQ(kept, tail);
+                else
+                    EXPECT_EQ(shown.PointSize, points);
+            }
+        }
+    }
+}
+
+TEST(FitHistoryLine, KeepsAsManyWholePartsAsFit) {
+    struct Case {
+        const char* Line;
+        const char* Fits;  // the text at exactly its own width
+        const char* Fewer; // one pixel narrower
+    };
+    const Case cases[] = {
+        {"20 - 13,45 = 6,55", "… - 13,45 = 6,55", "… = 6,55"},
+        {"1.234,5 + 678 = 1.912,5", "… + 678 = 1.912,5", "… = 1.912,5"},
+        {"1,234,567 * 1,000 = 1,234,567,000", "… * 1,000 = 1,234,567,000", "… = 1,234,567,000"},
+        {"1000 + 2 - 3 = 999", "… + 2 - 3 = 999", "… - 3 = 999"},
+        {"50 % = 25", "… % = 25", "… = 25"},
+        {"raiz(2,25) = 1,5", "raiz(2,25) = 1,5", "… = 1,5"},
+    };
+    const QFont font = FontOf(24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const QString fits = QString::fromUtf8(c.Fits);
+        const qreal width = Advance(fits, 24);
+        EXPECT_EQ(FitHistoryLine(QString::fromUtf8(c.Line), font, width).Text, fits);
+        EXPECT_EQ(FitHistoryLine(QString::fromUtf8(c.Line), font, width - 1).Text,
+                  QString::fromUtf8(c.Fewer));
+    }
+}
+
+// The list as the user sees it, at every preset font size, before and after
+// its scroll bar appears: the ink of every line ends inside the viewport, with
+// the style's margin to spare, whatever the line's length.
+TEST(HistoryListView, EveryLineIsPaintedInsideTheViewport) {
     THistoryModel model;
     THistoryListView view;
     view.setModel(&model);
-    view.resize(200, 300);
+    // The history panel's width at the minimum window size.
+    view.resize(135, 300);
     view.show();
-    for (int i = 0; i < 1000; ++i) {
-        model.Append(QString("%1 + 1 = %2").arg(i).arg(i + 1));
-        const QModelIndex last = model.index(i);
-        view.setCurrentIndex(last);
-        view.scrollTo(last, QAbstractItemView::PositionAtBottom);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRgb base = view.palette().color(QPalette::Base).rgb();
+    for (int points : {8, 10, 14, 24, 48}) {
+        view.setFont(FontOf(points));
+        model.Clear();
+        for (int round = 0; round < 2; ++round) {
+            // The first round leaves no scroll bar, the second needs one.
+            for (const char* line : Lines)
+                model.Append(QString::fromUtf8(line));
+            if (round == 0 && view.verticalScrollBar()->isVisible())
+                continue;
+            view.scrollToBottom();
+            QApplication::processEvents();
+            SCOPED_TRACE(QStringLiteral("%1 pt, scroll bar %2")
+                             .arg(points)
+                             .arg(view.verticalScrollBar()->isVisible())
+                             .toStdString());
+            const QImage shot = view.viewport()->grab().toImage();
+            const int width = shot.width();
+            ASSERT_EQ(width, view.viewport()->width());
+            int painted = 0;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QRect r = view.visualRect(model.index(row)).intersected(shot.rect());
+                if (r.height() < view.visualRect(model.index(row)).height())
+                    continue; // only whole rows
+                int right = -1;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (shot.pixel(x, y) != base)
+                            right = std::max(right, x);
+                EXPECT_GE(right, 0) << "row " << row << " is not painted";
+                EXPECT_LE(right, width - 3) << "row " << row << " runs to the edge";
+                ++painted;
+            }
+            EXPECT_GT(painted, 0);
+        }
     }
-    QApplication::processEvents();
-    const QModelIndex last = model.index(999);
-    const QRect lastRect = view.visualRect(last);
-    EXPECT_TRUE(view.viewport()->rect().contains(lastRect));
-    EXPECT_EQ(lastRect.bottom(), view.viewport()->rect().bottom());
-    EXPECT_EQ(view.indexAt(lastRect.center()), last);
-    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
-
-    // A click selects the row under the mouse; keys move from there.
-    const QModelIndex above = model.index(995);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(above).center());
-    EXPECT_EQ(view.selectionModel()->selectedIndexes(), QModelIndexList{above});
-    QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(view.currentIndex(), model.index(996));
-    QTest::keyClick(&view, Qt::Key_Home);
-    EXPECT_EQ(view.currentIndex(), model.index(0));
-    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
-    EXPECT_EQ(view.visualRect(model.index(0)).top(), 0);
-    QTest::keyClick(&view, Qt::Key_End);
-    EXPECT_EQ(view.currentIndex(), last);
-
-    // Rows follow the font; the text is painted.
-    const int small = view.visualRect(last).height();
-    QFont font = view.font();
-    font.setPointSize(24);
-    view.setFont(font);
-    EXPECT_GT(view.visualRect(last).height(), small);
-    const QImage shot = view.viewport()->grab().toImage();
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 2)
-        for (int x = 0; x < shot.width(); x += 2)
-            colours.insert(shot.pixel(x, y));
-    EXPECT_GT(colours.size(), 2);
-
-    model.Clear();
-    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
-    EXPECT_FALSE(view.indexAt(QPoint(5, 5)).isValid());
 }

@@ -4,7 +4,7 @@
 #include "calcbutton.h"
 #include "commands.h"
 #include "historymodel.h"
-#include "keyboardkeys.h"
+#include "keys.h"
 #include "testutil.h"
 #include "window.h"
 
@@ -31,8 +31,7 @@ protected:
     }
 
     void Type(const char* keys, QWidget* target = nullptr) {
-        for (const char* c = keys; *c; ++c)
-            QTest::keyClick(target ? target : Form.get(), *c);
+        TypeKeys(target ? target : Form.get(), QString::fromLatin1(keys));
     }
 
     QString Display() const { return DisplayText(Form.get()); }
@@ -66,84 +65,80 @@ TEST_F(KeyboardTest, MenuShortcutsWorkWhileTheDisplayHasTheFocus) {
 }
 
 TEST_F(KeyboardTest, EveryKeypadFunctionHasAKey) {
+    struct Press {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+    };
+    constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
     struct Case {
-        int Key;
-        Qt::KeyboardModifiers Modifiers;
-        const char* Text;
-        const char* Before; // typed first
+        const char* Before; // typed first, after Shift+Escape
+        std::vector<Press> Keys;
         const char* Shown;
         const char* Memory;
     };
     const Case cases[] = {
-        {Qt::Key_F9, Qt::NoModifier, "", "12", "-12", ""},
-        {Qt::Key_At, Qt::ShiftModifier, "@", "81", "9", ""},
-        {Qt::Key_Q, Qt::NoModifier, "q", "12", "144", ""},
-        {Qt::Key_Q, Qt::ShiftModifier, "Q", "12", "144", ""},
-        {Qt::Key_R, Qt::NoModifier, "r", "4", "0.25", ""},
-        {Qt::Key_M, Qt::ControlModifier, "", "7", "7", "M"},
-        {Qt::Key_J, Qt::ControlModifier, "", "7", "7", "M"},
-        {Qt::Key_K, Qt::ControlModifier, "", "7", "7", "M"},
+        {"12", {{Qt::Key_F9}}, "-12", ""},
+        {"81", {{Qt::Key_At, Qt::ShiftModifier}}, "9", ""},
+        {"12", {{Qt::Key_Q}}, "144", ""},
+        {"12", {{Qt::Key_Q, Qt::ShiftModifier}}, "144", ""},
+        {"4", {{Qt::Key_R}}, "0.25", ""},
+        {"4", {{Qt::Key_R, Qt::ShiftModifier}}, "0.25", ""},
+        // MS, MR, M+, M-, MC; Escape (C) keeps the memory, Shift+Escape (CT) does not.
+        {"7", {{Qt::Key_M, Ctrl}}, "7", "M"},
+        {"7", {{Qt::Key_M, Ctrl}, {Qt::Key_Escape}, {Qt::Key_R, Ctrl}}, "7", "M"},
+        {"5",
+         {{Qt::Key_M, Ctrl}, {Qt::Key_Delete}, {Qt::Key_3}, {Qt::Key_J, Ctrl}, {Qt::Key_R, Ctrl}},
+         "8",
+         "M"},
+        {"5",
+         {{Qt::Key_M, Ctrl}, {Qt::Key_Delete}, {Qt::Key_1}, {Qt::Key_K, Ctrl}, {Qt::Key_R, Ctrl}},
+         "4",
+         "M"},
+        {"7", {{Qt::Key_J, Ctrl}}, "7", "M"},
+        {"7", {{Qt::Key_K, Ctrl}}, "7", "M"},
+        {"7", {{Qt::Key_M, Ctrl}, {Qt::Key_L, Ctrl}}, "7", ""},
+        {"7", {{Qt::Key_M, Ctrl}, {Qt::Key_Escape, Qt::ShiftModifier}}, "0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Before);
-        SCOPED_TRACE(c.Key);
+        SCOPED_TRACE(c.Keys.front().Key);
         QTest::keyClick(Form.get(), Qt::Key_Escape, Qt::ShiftModifier); // CT
         EXPECT_EQ(Display(), "0");
         EXPECT_EQ(MemoryIndicator(Form.get())->text(), "");
         Type(c.Before);
-        QTest::keyClick(Form.get(), Qt::Key(c.Key), c.Modifiers);
-        if (*c.Text) {
-            EXPECT_GE(ExtraKeyCommand(c.Key, c.Modifiers, QString::fromLatin1(c.Text)), 0);
-        }
+        for (const Press& p : c.Keys)
+            QTest::keyClick(Form.get(), p.Key, p.Modifiers);
         EXPECT_EQ(Display(), QString::fromLatin1(c.Shown));
         EXPECT_EQ(MemoryIndicator(Form.get())->text(), QString::fromLatin1(c.Memory));
     }
 }
 
-TEST_F(KeyboardTest, MemoryKeysWorkTogether) {
-    Type("5");
-    QTest::keyClick(Form.get(), Qt::Key_M, Qt::ControlModifier); // MS 5
-    QTest::keyClick(Form.get(), Qt::Key_Escape);
-    Type("3");
-    QTest::keyClick(Form.get(), Qt::Key_J, Qt::ControlModifier); // M+ 8
-    QTest::keyClick(Form.get(), Qt::Key_Escape);
-    Type("1");
-    QTest::keyClick(Form.get(), Qt::Key_K, Qt::ControlModifier); // M- 7
-    QTest::keyClick(Form.get(), Qt::Key_Escape);
-    QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier); // MR
-    EXPECT_EQ(Display(), "7");
-    QTest::keyClick(Form.get(), Qt::Key_L, Qt::ControlModifier); // MC
-    EXPECT_EQ(MemoryIndicator(Form.get())->text(), "");
-    Type("9");
-    QTest::keyClick(Form.get(), Qt::Key_M, Qt::ControlModifier);
-    QTest::keyClick(Form.get(), Qt::Key_Escape); // C keeps the memory
-    EXPECT_EQ(MemoryIndicator(Form.get())->text(), "M");
-    QTest::keyClick(Form.get(), Qt::Key_Escape, Qt::ShiftModifier); // CT does not
-    EXPECT_EQ(MemoryIndicator(Form.get())->text(), "");
-}
-
-TEST(ExtraKeys, LeaveTheOtherKeysAlone) {
+TEST(KeyboardKeys, LeaveTheOtherKeysAlone) {
     struct Case {
         int Key;
         Qt::KeyboardModifiers Modifiers;
         const char* Text;
     };
     const Case untouched[] = {
-        {Qt::Key_Escape, Qt::NoModifier, "\x1b"}, // C
-        {Qt::Key_Q, Qt::ControlModifier, "\x11"}, // Salir
-        {Qt::Key_P, Qt::ControlModifier, "\x10"}, // Imprimir
-        {Qt::Key_R, Qt::AltModifier, "r"},        // a menu accelerator
+        {Qt::Key_Escape, Qt::ControlModifier, "\x1b"},
+        {Qt::Key_Return, Qt::ControlModifier, "\r"}, // the pick-mode return
+        {Qt::Key_Q, Qt::ControlModifier, "\x11"},    // Salir
+        {Qt::Key_P, Qt::ControlModifier, "\x10"},    // Imprimir
+        {Qt::Key_R, Qt::AltModifier, "r"},           // a menu accelerator
+        {Qt::Key_5, Qt::ControlModifier, "5"},
         {Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, ""},
         {Qt::Key_F9, Qt::ShiftModifier, ""},
         {Qt::Key_A, Qt::NoModifier, "a"},
-        {Qt::Key_5, Qt::NoModifier, "5"},
+        {Qt::Key_Space, Qt::NoModifier, " "},
     };
-    for (const Case& c : untouched)
-        EXPECT_EQ(ExtraKeyCommand(c.Key, c.Modifiers, QString::fromLatin1(c.Text)), -1)
+    for (const Case& c : untouched) {
+        EXPECT_EQ(PressedKeyCommand(c.Key, c.Modifiers), -1) << c.Key << " " << c.Modifiers;
+        EXPECT_EQ(TypedCharacterCommand(QString::fromLatin1(c.Text), c.Modifiers), -1)
             << c.Key << " " << c.Modifiers;
-    // AltGr (Ctrl+Alt) types "@" on many layouts.
-    EXPECT_EQ(ExtraKeyCommand(Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, "@"), cmdSqrt);
-    EXPECT_EQ(ExtraKeyCommand(Qt::Key_F9, Qt::KeypadModifier, ""), cmdSign);
+    }
+    // AltGr (Ctrl+Alt) types "@" on many layouts; the keypad flag is no modifier.
+    EXPECT_EQ(TypedCharacterCommand("@", Qt::ControlModifier | Qt::AltModifier), cmdSqrt);
+    EXPECT_EQ(PressedKeyCommand(Qt::Key_F9, Qt::KeypadModifier), cmdSign);
 }
 
 TEST_F(KeyboardTest, SpaceOnTheHistoryListRecallsTheSelectedLine) {
@@ -156,59 +151,28 @@ TEST_F(KeyboardTest, SpaceOnTheHistoryListRecallsTheSelectedLine) {
     EXPECT_EQ(Form->HistoryLines().size(), 2) << "recall adds no line";
 }
 
-TEST_F(KeyboardTest, EveryHintShowsItsKey) {
-    for (TCalcButton* key : KeypadKeys(Form.get())) {
-        SCOPED_TRACE(key->Caption().toStdString());
-        if (key->FCommand >= cmdDigit0 && key->FCommand <= cmdDigit9) {
-            EXPECT_TRUE(key->toolTip().isEmpty());
-            continue;
-        }
-        EXPECT_TRUE(key->toolTip().contains(QStringLiteral("\nTecla: ")));
-        EXPECT_FALSE(KeyboardKeyText(key->FCommand).isEmpty());
-    }
-}
-
-TEST(SpokenText, PutsBackTheAccentsOfWindowTexts) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Raiz cuadrada", "Raíz cuadrada"},
-        {"Borrar el calculo actual", "Borrar el cálculo actual"},
-        {"Error: division entre 0", "Error: división entre 0"},
-        {"Error: funcion no valida", "Error: función no válida"},
-        {"Borrar todo\nTecla: Mayus+Esc", "Borrar todo. Tecla: Mayús+Esc"},
-        {"Calculo", "Cálculo"},
-        {"1,234.5", "1,234.5"},
-        // Whole words only, wherever they stand.
-        {"RAIZ(9) y raiz", "Raíz(9) y raíz"},
-        {"raices calculos_ xvalida", "raices calculos_ xvalida"},
-        {"vacio.", "vacío."},
-    };
-    for (const auto& [shown, spoken] : cases)
-        EXPECT_EQ(SpokenText(QString::fromUtf8(shown)), QString::fromUtf8(spoken));
-}
-
 TEST_F(KeyboardTest, TheDisplayAndIndicatorsSpeakTheirState) {
     EXPECT_EQ(DisplayField(Form.get())->accessibleName(), QStringLiteral("Resultado: 0"));
     Type("12+");
     EXPECT_EQ(DisplayField(Form.get())->accessibleDescription(), QStringLiteral("Pendiente: 12 +"));
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     EXPECT_EQ(DisplayField(Form.get())->accessibleDescription(), QString());
+    // The engine's messages with their accents.
     Type("5/0=");
     EXPECT_EQ(DisplayField(Form.get())->accessibleName(),
               QString::fromUtf8("Resultado: Error: división entre 0"));
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    Type("4");
+    QTest::keyClick(Form.get(), Qt::Key_F9);
+    Type("@");
+    EXPECT_EQ(DisplayField(Form.get())->accessibleName(),
+              QString::fromUtf8("Resultado: Error: función no válida"));
     EXPECT_EQ(MemoryIndicator(Form.get())->accessibleName(), QString::fromUtf8("Memoria vacía"));
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     Type("3");
     QTest::keyClick(Form.get(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(MemoryIndicator(Form.get())->accessibleName(), QStringLiteral("Memoria en uso"));
     EXPECT_EQ(HistoryList(Form.get())->accessibleName(), QStringLiteral("Historial"));
-
-    QAccessibleInterface* key = nullptr;
-    for (TCalcButton* k : KeypadKeys(Form.get()))
-        if (k->FCommand == cmdSqrt)
-            key = QAccessible::queryAccessibleInterface(k);
-    ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->text(QAccessible::Name), QString::fromUtf8("Raíz cuadrada"));
-    EXPECT_EQ(key->text(QAccessible::Description), QString::fromUtf8("Raíz cuadrada. Tecla: @"));
 }
 
 } // namespace

@@ -1,18 +1,18 @@
 // The keypad as the user meets it: the keys, their captions and hints, the
 // bottom row with its optional keys, the pressed look and the commands sent.
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "commands.h"
-#include "keyboardkeys.h"
 #include "testutil.h"
 #include "themes.h"
+#include "window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -63,7 +63,7 @@ class KeypadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        Form = std::make_unique<TfrmCalcProbe>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
         ASSERT_NE(LastRow(), nullptr);
@@ -91,68 +91,94 @@ protected:
 
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;
-    std::unique_ptr<TfrmCalcProbe> Form;
+    std::unique_ptr<TfrmCalc> Form;
 };
 
 struct ExpectedKey {
     const char* Caption;
     int Kind;
     int Command;
-    const char* Hint;
+    const char* Tooltip;
+    const char* SpokenName;
+    const char* SpokenHint;
 };
 
-// The keypad as shipped, top-left to bottom-right, without "00" and "000".
-const ExpectedKey DefaultKeypad[] = {
-    {"MC", bkMemory, 120, "Borrar memoria"},
-    {"MR", bkMemory, 121, "Recuperar memoria"},
-    {"MS", bkMemory, 122, "Guardar en memoria"},
-    {"M+", bkMemory, 123, "Sumar a memoria"},
-    {"M-", bkMemory, 124, "Restar de memoria"},
-    {"C", bkClear, 112, "Borrar el calculo actual"},
-    {"CT", bkClear, 113, "Borrar todo (incluida la memoria)"},
-    {"CE", bkClear, 111, "Borrar la entrada actual"},
-    {"\u232B", bkClear, 114, "Retroceso (borrar caracter)"},
-    {"\u00F7", bkOperator, 104, "Dividir"},
-    {"7", bkDigit, 7, ""},
-    {"8", bkDigit, 8, ""},
-    {"9", bkDigit, 9, ""},
-    {"\u00D7", bkOperator, 103, "Multiplicar"},
-    {"\u221A", bkFunction, 108, "Raiz cuadrada"},
-    {"4", bkDigit, 4, ""},
-    {"5", bkDigit, 5, ""},
-    {"6", bkDigit, 6, ""},
-    {"\u2212", bkOperator, 102, "Restar"},
-    {"%", bkFunction, 107, "Porcentaje"},
-    {"1", bkDigit, 1, ""},
-    {"2", bkDigit, 2, ""},
-    {"3", bkDigit, 3, ""},
-    {"+", bkOperator, 101, "Sumar"},
-    {"x\u00B2", bkFunction, 109, "Elevar al cuadrado"},
-    {"\u00B1", bkFunction, 106, "Cambiar signo"},
-    {"0", bkDigit, 0, ""},
-    {".", bkDigit, 100, "Separador decimal"},
-    {"=", bkEquals, 105, "Calcular resultado"},
-    {"1/x", bkFunction, 110, "Inverso"},
+// The keypad with "00" and "000", top-left to bottom-right.
+const ExpectedKey FullKeypad[] = {
+    {"MC", bkMemory, cmdMemClear, "Borrar memoria\nTecla: Ctrl+L", "Borrar memoria",
+     "Borrar memoria. Tecla: Ctrl+L"},
+    {"MR", bkMemory, cmdMemRecall, "Recuperar memoria\nTecla: Ctrl+R", "Recuperar memoria",
+     "Recuperar memoria. Tecla: Ctrl+R"},
+    {"MS", bkMemory, cmdMemStore, "Guardar en memoria\nTecla: Ctrl+M", "Guardar en memoria",
+     "Guardar en memoria. Tecla: Ctrl+M"},
+    {"M+", bkMemory, cmdMemAdd, "Sumar a memoria\nTecla: Ctrl+J", "Sumar a memoria",
+     "Sumar a memoria. Tecla: Ctrl+J"},
+    {"M-", bkMemory, cmdMemSubtract, "Restar de memoria\nTecla: Ctrl+K", "Restar de memoria",
+     "Restar de memoria. Tecla: Ctrl+K"},
+    {"C", bkClear, cmdClear, "Borrar el calculo actual\nTecla: Esc", "Borrar cálculo",
+     "Borrar el cálculo actual. Tecla: Esc"},
+    {"CT", bkClear, cmdClearAll, "Borrar todo (incluida la memoria)\nTecla: Mayus+Esc",
+     "Borrar todo", "Borrar todo (incluida la memoria). Tecla: Mayús+Esc"},
+    {"CE", bkClear, cmdClearEntry, "Borrar la entrada actual\nTecla: Supr", "Borrar entrada",
+     "Borrar la entrada actual. Tecla: Supr"},
+    {"\u232B", bkClear, cmdBackspace, "Retroceso (borrar caracter)\nTecla: Retroceso", "Retroceso",
+     "Retroceso (borrar carácter). Tecla: Retroceso"},
+    {"\u00F7", bkOperator, cmdDivide, "Dividir\nTecla: /", "Dividir", "Dividir. Tecla: /"},
+    {"7", bkDigit, cmdDigit0 + 7, "", "Siete", ""},
+    {"8", bkDigit, cmdDigit0 + 8, "", "Ocho", ""},
+    {"9", bkDigit, cmdDigit9, "", "Nueve", ""},
+    {"\u00D7", bkOperator, cmdMultiply, "Multiplicar\nTecla: *", "Multiplicar",
+     "Multiplicar. Tecla: *"},
+    {"\u221A", bkFunction, cmdSqrt, "Raiz cuadrada\nTecla: @", "Raíz cuadrada",
+     "Raíz cuadrada. Tecla: @"},
+    {"4", bkDigit, cmdDigit0 + 4, "", "Cuatro", ""},
+    {"5", bkDigit, cmdDigit0 + 5, "", "Cinco", ""},
+    {"6", bkDigit, cmdDigit0 + 6, "", "Seis", ""},
+    {"\u2212", bkOperator, cmdSubtract, "Restar\nTecla: -", "Restar", "Restar. Tecla: -"},
+    {"%", bkFunction, cmdPercent, "Porcentaje\nTecla: %", "Porcentaje", "Porcentaje. Tecla: %"},
+    {"1", bkDigit, cmdDigit0 + 1, "", "Uno", ""},
+    {"2", bkDigit, cmdDigit0 + 2, "", "Dos", ""},
+    {"3", bkDigit, cmdDigit0 + 3, "", "Tres", ""},
+    {"+", bkOperator, cmdAdd, "Sumar\nTecla: +", "Sumar", "Sumar. Tecla: +"},
+    {"x\u00B2", bkFunction, cmdSquare, "Elevar al cuadrado\nTecla: Q", "Elevar al cuadrado",
+     "Elevar al cuadrado. Tecla: Q"},
+    {"\u00B1", bkFunction, cmdSign, "Cambiar signo\nTecla: F9", "Cambiar signo",
+     "Cambiar signo. Tecla: F9"},
+    {"0", bkDigit, cmdDigit0, "", "Cero", ""},
+    {"00", bkDigit, cmdDoubleZero, "Insertar 00\nTecla: 0 0", "Doble cero",
+     "Insertar 00. Tecla: 0 0"},
+    {"000", bkDigit, cmdTripleZero, "Insertar 000\nTecla: 0 0 0", "Triple cero",
+     "Insertar 000. Tecla: 0 0 0"},
+    {".", bkDigit, cmdDecimal, "Separador decimal\nTecla: . o ,", "Separador decimal",
+     "Separador decimal. Tecla: . o ,"},
+    {"=", bkEquals, cmdEquals, "Calcular resultado\nTecla: Intro o =", "Igual",
+     "Calcular resultado. Tecla: Intro o ="},
+    {"1/x", bkFunction, cmdReciprocal, "Inverso\nTecla: R", "Inverso", "Inverso. Tecla: R"},
 };
 
-TEST_F(KeypadTest, SixRowsOfFiveKeysAsInTheKeyTable) {
+TEST_F(KeypadTest, SixRowsAsInTheKeyTable) {
+    Rebuild(true, true);
     const QList<QWidget*> rows = Rows(*Form);
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows.last(), LastRow());
     for (QWidget* row : rows)
-        EXPECT_EQ(RowKeys(row).size(), 5);
+        EXPECT_EQ(RowKeys(row).size(), row == LastRow() ? 7 : 5);
 
     const QList<TCalcButton*> keys = AllKeys(*Form);
-    ASSERT_EQ(keys.size(), int(std::size(DefaultKeypad)));
+    ASSERT_EQ(keys.size(), int(std::size(FullKeypad)));
     for (int i = 0; i < keys.size(); ++i) {
-        const ExpectedKey& want = DefaultKeypad[i];
+        const ExpectedKey& want = FullKeypad[i];
         TCalcButton* key = keys[i];
         SCOPED_TRACE(want.Caption);
         EXPECT_EQ(key->Caption(), QString::fromUtf8(want.Caption));
         EXPECT_EQ(key->FKind, want.Kind);
         EXPECT_EQ(key->FCommand, want.Command);
-        // The hint, and the keyboard key on a second line.
-        EXPECT_EQ(key->toolTip(), HintWithKey(QString::fromUtf8(want.Hint), want.Command));
+        EXPECT_EQ(key->toolTip(), QString::fromUtf8(want.Tooltip));
+        // What a screen reader says: the meaning, and the hint with its accents.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(key);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromUtf8(want.SpokenName));
+        EXPECT_EQ(spoken->text(QAccessible::Description), QString::fromUtf8(want.SpokenHint));
         EXPECT_EQ(key->font().pointSize(), 13);
         EXPECT_TRUE(key->font().bold());
         EXPECT_EQ(key->cursor().shape(), Qt::PointingHandCursor);
@@ -209,15 +235,6 @@ TEST_F(KeypadTest, BottomRowFollowsTheZeroKeyOptions) {
             }
         }
 
-        TCalcButton* zeros = KeyByCaption(*Form, QStringLiteral("00"));
-        if (zeros) {
-            EXPECT_EQ(zeros->toolTip(), QStringLiteral("Insertar 00\nTecla: 0 0"));
-        }
-        TCalcButton* triple = KeyByCaption(*Form, QStringLiteral("000"));
-        if (triple) {
-            EXPECT_EQ(triple->toolTip(), QStringLiteral("Insertar 000\nTecla: 0 0 0"));
-        }
-
         // The rest of the keypad is left alone.
         EXPECT_EQ(LastRow(), lastRow);
         EXPECT_EQ(Rows(*Form), rowsBefore);
@@ -256,9 +273,7 @@ bool ShowsColour(QWidget* w, const QColor& c) {
 }
 
 TEST_F(KeypadTest, RebuiltKeysTakeTheThemeInForce) {
-    QAction dark;
-    dark.setData(2);
-    Form->ThemeItemClick(&dark);
+    ChooseTheme(Form.get(), 2);
     const TCalcTheme theme = GetTheme(2);
 
     Rebuild(true, true);
@@ -311,140 +326,61 @@ TEST_F(KeypadTest, PressedLookFollowsAnyButtonButOnlyALeftClickRunsTheCommand) {
 
 TEST_F(KeypadTest, EveryKeySendsItsCommand) {
     Rebuild(true, true);
-    TCalcEngine* e = nullptr;
-    auto type = [&](std::initializer_list<int> digits) {
-        for (int d : digits)
-            e->InputDigit(d);
-    };
     struct Case {
-        const char* Caption;
-        std::function<void()> Before;
-        std::function<void()> Check;
+        QStringList Keys; // after "Borrar todo"
+        const char* Display;
+        const char* Expression;
+        const char* Memory;
     };
     const Case cases[] = {
-        {"MC",
-         [&] {
-             type({7});
-             e->MemoryStore();
-         },
-         [&] { EXPECT_FALSE(e->MemorySet()); }},
-        {"MR",
-         [&] {
-             type({7});
-             e->MemoryStore();
-             e->Clear();
-         },
-         [&] { EXPECT_EQ(e->Display(), "7"); }},
-        {"MS", [&] { type({7}); },
-         [&] {
-             EXPECT_TRUE(e->MemorySet());
-             EXPECT_EQ(e->Memory(), 7);
-         }},
-        {"M+",
-         [&] {
-             type({7});
-             e->MemoryStore();
-             e->ClearEntry();
-             type({3});
-         },
-         [&] { EXPECT_EQ(e->Memory(), 10); }},
-        {"M-",
-         [&] {
-             type({7});
-             e->MemoryStore();
-             e->ClearEntry();
-             type({3});
-         },
-         [&] { EXPECT_EQ(e->Memory(), 4); }},
-        {"C",
-         [&] {
-             type({7});
-             e->MemoryStore();
-             e->SetOperator(opAdd);
-             type({3});
-         },
-         [&] {
-             EXPECT_EQ(e->PendingOp(), opNone);
-             EXPECT_EQ(e->Display(), "0");
-             EXPECT_TRUE(e->MemorySet());
-         }},
-        {"CT",
-         [&] {
-             type({7});
-             e->MemoryStore();
-             e->SetOperator(opAdd);
-             type({3});
-         },
-         [&] {
-             EXPECT_EQ(e->PendingOp(), opNone);
-             EXPECT_FALSE(e->MemorySet());
-         }},
-        {"CE",
-         [&] {
-             type({2});
-             e->SetOperator(opAdd);
-             type({3});
-         },
-         [&] {
-             EXPECT_EQ(e->PendingOp(), opAdd);
-             EXPECT_EQ(e->Display(), "0");
-         }},
-        {"\u232B",
-         [&] {
-             type({1, 2});
-         },
-         [&] { EXPECT_EQ(e->Display(), "1"); }},
-        {"\u00F7", [&] { type({8}); }, [&] { EXPECT_EQ(e->PendingOp(), opDivide); }},
-        {"\u00D7", [&] { type({8}); }, [&] { EXPECT_EQ(e->PendingOp(), opMultiply); }},
-        {"\u2212", [&] { type({8}); }, [&] { EXPECT_EQ(e->PendingOp(), opSubtract); }},
-        {"+", [&] { type({8}); }, [&] { EXPECT_EQ(e->PendingOp(), opAdd); }},
-        {"\u221A", [&] { type({9}); }, [&] { EXPECT_EQ(e->Display(), "3"); }},
-        {"%",
-         [&] {
-             type({5, 0});
-         },
-         [&] { EXPECT_EQ(e->Display(), "0.5"); }},
-        {"x\u00B2", [&] { type({3}); }, [&] { EXPECT_EQ(e->Display(), "9"); }},
-        {"\u00B1", [&] { type({5}); }, [&] { EXPECT_EQ(e->Display(), "-5"); }},
-        {"00", [&] { type({5}); }, [&] { EXPECT_EQ(e->Display(), "500"); }},
-        {"000", [&] { type({5}); }, [&] { EXPECT_EQ(e->Display(), "5000"); }},
-        {".", [&] { type({5}); }, [&] { EXPECT_EQ(e->Display(), "5."); }},
-        {"=",
-         [&] {
-             type({2});
-             e->SetOperator(opAdd);
-             type({3});
-         },
-         [&] { EXPECT_EQ(e->Display(), "5"); }},
-        {"1/x", [&] { type({4}); }, [&] { EXPECT_EQ(e->Display(), "0.25"); }},
+        {{"Uno", "Dos", "Tres", "Cuatro", "Cinco", "Seis", "Siete", "Ocho", "Nueve", "Cero"},
+         "1,234,567,890",
+         "",
+         ""},
+        {{"Siete", "Guardar en memoria"}, "7", "", "M"},
+        {{"Siete", "Guardar en memoria", "Borrar memoria"}, "7", "", ""},
+        {{"Siete", "Guardar en memoria", "Borrar cálculo", "Recuperar memoria"}, "7", "", "M"},
+        {{"Siete", "Guardar en memoria", "Borrar entrada", "Tres", "Sumar a memoria",
+          "Recuperar memoria"},
+         "10",
+         "",
+         "M"},
+        {{"Siete", "Guardar en memoria", "Borrar entrada", "Tres", "Restar de memoria",
+          "Recuperar memoria"},
+         "4",
+         "",
+         "M"},
+        {{"Siete", "Guardar en memoria", "Sumar", "Tres", "Borrar cálculo"}, "0", "", "M"},
+        {{"Siete", "Guardar en memoria", "Sumar", "Tres", "Borrar todo"}, "0", "", ""},
+        {{"Dos", "Sumar", "Tres", "Borrar entrada"}, "0", "2 +", ""},
+        {{"Uno", "Dos", "Retroceso"}, "1", "", ""},
+        {{"Ocho", "Dividir"}, "8", "8 /", ""},
+        {{"Ocho", "Multiplicar"}, "8", "8 *", ""},
+        {{"Ocho", "Restar"}, "8", "8 -", ""},
+        {{"Ocho", "Sumar"}, "8", "8 +", ""},
+        {{"Nueve", "Raíz cuadrada"}, "3", "", ""},
+        {{"Cinco", "Cero", "Porcentaje"}, "0.5", "", ""},
+        {{"Tres", "Elevar al cuadrado"}, "9", "", ""},
+        {{"Cinco", "Cambiar signo"}, "-5", "", ""},
+        {{"Cinco", "Doble cero"}, "500", "", ""},
+        {{"Cinco", "Triple cero"}, "5,000", "", ""},
+        {{"Cinco", "Separador decimal"}, "5.", "", ""},
+        {{"Dos", "Sumar", "Tres", "Igual"}, "5", "", ""},
+        {{"Cuatro", "Inverso"}, "0.25", "", ""},
     };
 
-    QStringList covered;
+    QStringList pressed;
     for (const Case& c : cases) {
-        const QString caption = QString::fromUtf8(c.Caption);
-        SCOPED_TRACE(c.Caption);
-        e = Form->FEngine.get();
-        e->ClearAll();
-        c.Before();
-        TCalcButton* key = KeyByCaption(*Form, caption);
-        ASSERT_NE(key, nullptr);
-        QTest::mouseClick(key, Qt::LeftButton);
-        c.Check();
-        covered << caption;
-    }
-    for (int d = 0; d <= 9; ++d) {
-        SCOPED_TRACE(d);
-        e->ClearAll();
-        TCalcButton* key = KeyByCaption(*Form, QString::number(d));
-        ASSERT_NE(key, nullptr);
-        QTest::mouseClick(key, Qt::LeftButton);
-        EXPECT_EQ(e->Display(), std::to_string(d));
-        EXPECT_EQ(Display(), std::to_string(d));
-        covered << QString::number(d);
+        SCOPED_TRACE(c.Keys.join(QStringLiteral(", ")).toStdString());
+        PressKeys(Form.get(), QStringList{QStringLiteral("Borrar todo")} + c.Keys);
+        EXPECT_EQ(Display(), c.Display);
+        EXPECT_EQ(ExpressionText(Form.get()), QString::fromUtf8(c.Expression));
+        EXPECT_EQ(MemoryIndicator(Form.get())->text(), QString::fromUtf8(c.Memory));
+        pressed << c.Keys;
     }
     // No key left out of the table above.
     for (TCalcButton* key : AllKeys(*Form))
-        EXPECT_TRUE(covered.contains(key->Caption())) << key->Caption().toStdString();
+        EXPECT_TRUE(pressed.contains(key->accessibleName())) << key->Caption().toStdString();
 }
 
 } // namespace

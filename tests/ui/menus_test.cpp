@@ -398,20 +398,24 @@ TEST_P(MenuOptionsTest, ThemeAndFontSizeItems) {
     Item(*form, {"&Ver", "&Apariencia", ThemeName(4)})->trigger();
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Verde"});
 
-    Item(*form, {"&Ver", "&Letra del historial", "14 pt"})->trigger();
-    EXPECT_EQ(HistoryFontSize(form.get()), 14);
-    EXPECT_EQ(HistoryList(form.get())->font().pointSize(), 14);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
-    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 14);
-
-    Item(*form, {"&Ver", "&Letra del historial", "&Disminuir"})->trigger();
-    EXPECT_EQ(HistoryFontSize(form.get()), 13);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{});
-    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 13);
-
-    Item(*form, {"&Ver", "&Letra del historial", "&Aumentar"})->trigger();
-    EXPECT_EQ(HistoryFontSize(form.get()), 14);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"14 pt"});
+    // One step after the other: a preset size is ticked, a size between them is not.
+    struct Step {
+        const char* Item;
+        int Size;
+        QStringList Ticked;
+    };
+    const Step steps[] = {
+        {"14 pt", 14, {"14 pt"}},
+        {"&Disminuir", 13, {}},
+        {"&Aumentar", 14, {"14 pt"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Item);
+        Item(*form, {"&Ver", "&Letra del historial", s.Item})->trigger();
+        EXPECT_EQ(HistoryFontSize(form.get()), s.Size);
+        EXPECT_EQ(Ticked(*form, "&Letra del historial"), s.Ticked);
+        EXPECT_EQ(Saved("Historial/TamLetra").toInt(), s.Size);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, MenuOptionsTest, ::testing::Values(false, true),
@@ -444,31 +448,26 @@ TEST_F(MenusTest, ShortcutsReachTheirItems) {
 }
 
 TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
-    const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> enters = {
-        {Qt::Key_Return, Qt::ControlModifier},
-        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    const QKeyCombination enters[] = {
+        Qt::ControlModifier | Qt::Key_Return,
+        Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Enter,
     };
-    for (const auto& [key, modifiers] : enters) {
-        SCOPED_TRACE(QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString());
-        QFile::remove(Out);
-        {
-            auto form = NewForm(false);
-            EXPECT_FALSE(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled());
+    for (const QKeyCombination enter : enters) {
+        for (const bool pick : {false, true}) {
+            SCOPED_TRACE(QKeySequence(enter).toString().toStdString());
+            SCOPED_TRACE(pick ? "pick mode" : "not in pick mode");
+            QFile::remove(Out);
+            auto form = NewForm(pick);
+            EXPECT_EQ(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled(), pick);
             QTest::keyClicks(form.get(), "5+3");
-            QTest::keyClick(form.get(), key, modifiers);
-            EXPECT_TRUE(form->isVisible());
+            QTest::keyClick(form.get(), enter.key(), enter.keyboardModifiers());
+            EXPECT_EQ(form->isVisible(), !pick);
             EXPECT_EQ(DisplayText(form.get()), "3");
-            EXPECT_FALSE(QFile::exists(Out));
-        }
-        {
-            auto form = NewForm(true);
-            EXPECT_TRUE(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled());
-            QTest::keyClicks(form.get(), "5+3");
-            QTest::keyClick(form.get(), key, modifiers);
-            EXPECT_FALSE(form->isVisible());
             QFile f(Out);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), QByteArray("3\r\n"));
+            EXPECT_EQ(f.exists(), pick);
+            if (pick && f.open(QIODevice::ReadOnly)) {
+                EXPECT_EQ(f.readAll(), QByteArray("3\r\n"));
+            }
         }
     }
 }
@@ -500,18 +499,14 @@ TEST_F(MenusTest, AboutItemShowsAFreshDialogAndWritesNothing) {
     QAction* about = Item(*form, {"A&yuda", "&Acerca de..."});
     for (int i = 0; i < 2; ++i) {
         QPointer<TAboutF> shown;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* dlg = qobject_cast<TAboutF*>(QApplication::activeModalWidget())) {
-                poll.stop();
-                shown = dlg;
-                dlg->AceptarBtn->click();
-            }
-        });
-        poll.start();
+        ModalDriver driver({[&](QWidget* w) {
+            shown = qobject_cast<TAboutF*>(w);
+            ASSERT_NE(shown, nullptr);
+            shown->AceptarBtn->click();
+        }});
         about->trigger();
-        ASSERT_FALSE(poll.isActive()) << "no About box was shown";
+        ASSERT_TRUE(driver.Done()) << "no About box was shown";
+        EXPECT_EQ(driver.Unexpected, 0);
         EXPECT_TRUE(shown.isNull()) << "the dialog outlived its showing";
     }
     EXPECT_TRUE(form->findChildren<TAboutF*>().isEmpty());

@@ -1,3 +1,4 @@
+#include "decimaltext.h"
 #include "numbertext.h"
 #include "testutil.h"
 #include "ucalcengine.h"
@@ -110,105 +111,108 @@ struct ParseCase {
     const TNumberFormat* format;
     const char16_t* input;
     bool ok;
-    double value;
+    const char* value;
 };
 
 TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
-    const double maxValue = std::numeric_limits<double>::max();
     // clang-format off
     const ParseCase cases[] = {
-        {&English, u"  1,234.50  ", true, 1234.5},
-        {&English, u"\t12\r\n", true, 12},
-        {&English, u"1,5", true, 15},
-        {&English, u"1.5E3", true, 1500},
-        {&English, u"2.5e-3", true, 0.0025},
-        {&English, u"-7", true, -7},
-        {&English, u"+7", true, 7},
-        {&English, u"1.79769313486232E308", true, maxValue},
-        {&English, u"", false, 0},
-        {&English, u"   ", false, 0},
-        {&English, u"abc", false, 0},
-        {&English, u"Error", false, 0},
-        {&English, u"12abc", false, 0},
-        {&English, u"1e400", false, 0},
-        {&English, u"1.2.3", false, 0},
-        {&English, u"1 234", false, 0},
-        {&English, u"inf", false, 0},
-        {&Spanish, u"1.234,5", true, 1234.5},
-        {&Spanish, u"1.5", true, 15},
-        {&Spanish, u"-1,5E-3", true, -0.0015},
-        {&Blank, u"1.5", true, 1.5},
-        {&Blank, u"1 234,5", true, 1234.5},
-        {&FrenchNarrow, u"1.5", true, 1.5},
-        {&FrenchNarrow, u"1\u202F234\u202F567,25", true, 1234567.25},
-        {&FrenchNbsp, u"1\u00A0234,5\u00A0", true, 1234.5},
-        {&FrenchNbsp, u"\u00A0", false, 0},
-        {&Swiss, u"1\u2019234\u2019567.5", true, 1234567.5},
-        {&Swiss, u"1,5", true, 1.5},
-        {&Arabic, u"1\u066C234\u066B5", true, 1234.5},
-        {&Arabic, u"1.5", true, 1.5},
+        {&English, u"  1,234.50  ", true, "1234.5"},
+        {&English, u"\t12\r\n", true, "12"},
+        {&English, u"1,5", true, "15"},
+        {&English, u"1.5E3", true, "1500"},
+        {&English, u"2.5e-3", true, "0.0025"},
+        {&English, u"-7", true, "-7"},
+        {&English, u"+7", true, "7"},
+        {&English, u"1.79769313486232E308", true, "1.79769313486232E308"},
+        {&English, u"1.797693134862321E308", false, "0"},
+        // Every digit of a pasted number counts, up to 34.
+        {&Spanish, u"0,1234567890123456789012345678901234", true, "0.1234567890123456789012345678901234"},
+        {&English, u"12,345,678,901,234,567.89", true, "12345678901234567.89"},
+        {&English, u"", false, "0"},
+        {&English, u"   ", false, "0"},
+        {&English, u"abc", false, "0"},
+        {&English, u"Error", false, "0"},
+        {&English, u"12abc", false, "0"},
+        {&English, u"1e400", false, "0"},
+        {&English, u"1.2.3", false, "0"},
+        {&English, u"1 234", false, "0"},
+        {&English, u"inf", false, "0"},
+        {&Spanish, u"1.234,5", true, "1234.5"},
+        {&Spanish, u"1.5", true, "15"},
+        {&Spanish, u"-1,5E-3", true, "-0.0015"},
+        {&Blank, u"1.5", true, "1.5"},
+        {&Blank, u"1 234,5", true, "1234.5"},
+        {&FrenchNarrow, u"1.5", true, "1.5"},
+        {&FrenchNarrow, u"1\u202F234\u202F567,25", true, "1234567.25"},
+        {&FrenchNbsp, u"1\u00A0234,5\u00A0", true, "1234.5"},
+        {&FrenchNbsp, u"\u00A0", false, "0"},
+        {&Swiss, u"1\u2019234\u2019567.5", true, "1234567.5"},
+        {&Swiss, u"1,5", true, "1.5"},
+        {&Arabic, u"1\u066C234\u066B5", true, "1234.5"},
+        {&Arabic, u"1.5", true, "1.5"},
         // Without a thousands separator of their own, the substitute that
         // the grouping writes is taken out where it groups by threes, and
         // read as a decimal separator otherwise.
-        {&PointNone, u"1,234.5", true, 1234.5},
-        {&PointNone, u"-1,234,567", true, -1234567},
-        {&PointNone, u"1,5", true, 1.5},
-        {&PointNone, u"1,2345", true, 1.2345},
-        {&PointNone, u"1,23,456", false, 0},
-        {&PointNone, u"1,234.5,6", false, 0},
-        {&CommaNone, u"1.234,5", true, 1234.5},
-        {&CommaNone, u"1.234", true, 1234},
-        {&CommaNone, u"1.5", true, 1.5},
-        {&CommaNone, u"1.5E3", true, 1500},
-        {&CommaBoth, u"1.234,5", true, 1234.5},
-        {&CommaBoth, u"1,5", true, 1.5},
+        {&PointNone, u"1,234.5", true, "1234.5"},
+        {&PointNone, u"-1,234,567", true, "-1234567"},
+        {&PointNone, u"1,5", true, "1.5"},
+        {&PointNone, u"1,2345", true, "1.2345"},
+        {&PointNone, u"1,23,456", false, "0"},
+        {&PointNone, u"1,234.5,6", false, "0"},
+        {&CommaNone, u"1.234,5", true, "1234.5"},
+        {&CommaNone, u"1.234", true, "1234"},
+        {&CommaNone, u"1.5", true, "1.5"},
+        {&CommaNone, u"1.5E3", true, "1500"},
+        {&CommaBoth, u"1.234,5", true, "1234.5"},
+        {&CommaBoth, u"1,5", true, "1.5"},
         // Other programs write a neighbour of the regional separator: any
         // blank for a blank, the ASCII apostrophe for U+2019.
-        {&FrenchNarrow, u"1 234,5", true, 1234.5},
-        {&FrenchNarrow, u"1\u00A0234\u2009567,5", true, 1234567.5},
-        {&FrenchNbsp, u"1\u202F234,5", true, 1234.5},
-        {&Blank, u"1\u202F234\u00A0567,5", true, 1234567.5},
-        {&Swiss, u"1'234'567.5", true, 1234567.5},
-        {&Swiss, u"1 234.5", false, 0},
-        {&Spanish, u"1'234,5", false, 0},
-        {&English, u"1\u00A0234.5", false, 0},
+        {&FrenchNarrow, u"1 234,5", true, "1234.5"},
+        {&FrenchNarrow, u"1\u00A0234\u2009567,5", true, "1234567.5"},
+        {&FrenchNbsp, u"1\u202F234,5", true, "1234.5"},
+        {&Blank, u"1\u202F234\u00A0567,5", true, "1234567.5"},
+        {&Swiss, u"1'234'567.5", true, "1234567.5"},
+        {&Swiss, u"1 234.5", false, "0"},
+        {&Spanish, u"1'234,5", false, "0"},
+        {&English, u"1\u00A0234.5", false, "0"},
         // Arabic-Indic and Persian digits are digits under any settings.
-        {&Arabic, u"\u0661\u066C\u0662\u0663\u0664\u066B\u0665", true, 1234.5},
-        {&Arabic, u"\u06F1\u06F2\u066B\u06F5", true, 12.5},
-        {&English, u"\u0664\u0662.5", true, 42.5},
-        {&English, u"\u0664x", false, 0},
+        {&Arabic, u"\u0661\u066C\u0662\u0663\u0664\u066B\u0665", true, "1234.5"},
+        {&Arabic, u"\u06F1\u06F2\u066B\u06F5", true, "12.5"},
+        {&English, u"\u0664\u0662.5", true, "42.5"},
+        {&English, u"\u0664x", false, "0"},
     };
     // clang-format on
     for (const ParseCase& c : cases) {
-        double v = -99;
+        TDecimal v = D("-99");
         EXPECT_EQ(TryParseNumber(Q(c.input), v, *c.format), c.ok) << Q(c.input).toStdString();
         if (c.ok) {
-            EXPECT_EQ(v, c.value) << Q(c.input).toStdString();
+            EXPECT_EQ(v, D(c.value)) << Q(c.input).toStdString();
         }
     }
 }
 
 // Whatever the settings, the result of a history line, as the list shows it,
-// reads back as the number the engine displayed.
+// reads back as the number the engine displayed (its 15 digits).
 TEST(TryParseNumber, ReadsBackEveryHistoryResult) {
     const TNumberFormat* formats[] = {&English, &Spanish,   &FrenchNarrow, &FrenchNbsp, &Blank,
                                       &Swiss,   &PointNone, &CommaNone,    &CommaBoth,  &Arabic};
     std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
-    std::uniform_int_distribution<int> exponent(-20, 40);
+    std::uniform_int_distribution<long long> mantissa(-999999999999999999, 999999999999999999);
+    std::uniform_int_distribution<int> exponent(-38, 22);
     for (const TNumberFormat* format : formats) {
         for (int i = 0; i < 2000; ++i) {
             TCalcEngine e(format->Decimal.toStdString());
-            e.SetValue(mantissa(rng) * std::pow(10.0, exponent(rng)));
+            e.SetValue(D(std::to_string(mantissa(rng)) + "E" + std::to_string(exponent(rng))));
             e.SetOperator(opMultiply);
-            e.SetValue(i % 2 ? 1234.5 : -1);
+            e.SetValue(D(i % 2 ? "1234.5" : "-1"));
             e.Equals();
             const QString line =
                 GroupNumbersInText(QString::fromStdString(e.HistoryLine()), *format);
             const QString result = line.mid(line.indexOf(QLatin1Char('=')) + 1);
-            double back = 0;
+            TDecimal back;
             ASSERT_TRUE(TryParseNumber(result, back, *format)) << line.toStdString();
-            ASSERT_EQ(back, e.EntryValue()) << line.toStdString();
+            ASSERT_EQ(FormatNumber(back, e.DecimalSeparator()), e.Display()) << line.toStdString();
         }
     }
 }
@@ -220,9 +224,9 @@ TEST(NumberFormat, OverrideReachesTheOneArgumentFunctions) {
         EXPECT_EQ(GroupThousands(QStringLiteral("1234,5")), QStringLiteral("1\u202F234,5"));
         EXPECT_EQ(GroupNumbersInText(QStringLiteral("1234 + 1 = 1235")),
                   QStringLiteral("1\u202F234 + 1 = 1\u202F235"));
-        double v = 0;
+        TDecimal v;
         EXPECT_TRUE(TryParseNumber(QStringLiteral(" 1\u202F234,5"), v));
-        EXPECT_EQ(v, 1234.5);
+        EXPECT_EQ(v, D("1234.5"));
     }
     const TNumberFormat system = TNumberFormat::System();
     EXPECT_EQ(TNumberFormat::Current().Decimal, system.Decimal);

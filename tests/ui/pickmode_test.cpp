@@ -1,4 +1,5 @@
 #include "calcbutton.h"
+#include "decimaltext.h"
 #include "pickmode.h"
 #include "testutil.h"
 #include "window.h"
@@ -28,7 +29,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 struct TextCase {
-    double Value;
+    TDecimal Value;
     const char* Bytes;
 };
 
@@ -42,12 +43,15 @@ TEST_P(ResultText, IsTheNumberWithAFullStopAndCrLf) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ResultText,
-    ::testing::Values(TextCase{12.5, "12.5\r\n"}, TextCase{-0.25, "-0.25\r\n"},
-                      TextCase{1.0 / 3.0, "0.333333333333333\r\n"},
-                      TextCase{1234567.5, "1234567.5\r\n"}, TextCase{1e15, "1E15\r\n"},
-                      TextCase{1e-6, "1E-6\r\n"}, TextCase{0.0, "0\r\n"},
-                      TextCase{std::numeric_limits<double>::quiet_NaN(), "0\r\n"},
-                      TextCase{std::numeric_limits<double>::infinity(), "0\r\n"}));
+    ::testing::Values(TextCase{D("12.5"), "12.5\r\n"}, TextCase{D("-0.25"), "-0.25\r\n"},
+                      TextCase{D("1") / D("3"), "0.333333333333333\r\n"},
+                      TextCase{D("1234567.5"), "1234567.5\r\n"}, TextCase{D("1e15"), "1E15\r\n"},
+                      TextCase{D("1e-6"), "1E-6\r\n"}, TextCase{D("0"), "0\r\n"},
+                      TextCase{D("-0"), "0\r\n"},
+                      TextCase{D("1234567890123445"), "1.23456789012345E15\r\n"},
+                      TextCase{D("0.1") + D("0.2"), "0.3\r\n"},
+                      TextCase{D("1.79769313486232E308"), "1.79769313486232E308\r\n"},
+                      TextCase{TDecimal::NaN(), "0\r\n"}, TextCase{TDecimal::Infinity(), "0\r\n"}));
 
 class PickMode : public ::testing::Test {
 protected:
@@ -61,10 +65,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
 
-    void Keys(const char* keys) {
-        for (const char* p = keys; *p; ++p)
-            QTest::keyClick(Form.get(), *p);
-    }
+    void Keys(const char* keys) { TypeKeys(Form.get(), QString::fromLatin1(keys)); }
 
     ScopedNumberFormat Format{QStringLiteral("."), QStringLiteral(",")};
     QTemporaryDir Dir;
@@ -102,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, Returned,
                                            ReturnCase{"7*6", "6\r\n"}, ReturnCase{"7*6=", "42\r\n"},
                                            ReturnCase{"5/0=", "0\r\n"},
                                            ReturnCase{"0.5-0.75=", "-0.25\r\n"},
-                                           ReturnCase{"1/3=", "0.333333333333333\r\n"}));
+                                           ReturnCase{"1/3=", "0.333333333333333\r\n"},
+                                           ReturnCase{"100/3=*3=", "100\r\n"},
+                                           ReturnCase{"10.2-10=", "0.2\r\n"},
+                                           ReturnCase{"2@", "1.4142135623731\r\n"}));
 
 TEST_F(PickMode, StartValueUnderCommaSettingsStillReturnsAFullStop) {
     Form.reset();
@@ -110,17 +114,26 @@ TEST_F(PickMode, StartValueUnderCommaSettingsStillReturnsAFullStop) {
     Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
     Form->SetOutFile(Out);
     Form->SetPickMode(true);
-    Form->SetInitialValue(12.5);
+    Form->SetInitialValue(D("12.5"));
     EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("12,5"));
     Form->ReturnResult();
     EXPECT_EQ(ReadFile(Out), "12.5\r\n");
 }
 
 TEST_F(PickMode, StartValueActsAsAFreshOperand) {
-    Form->SetInitialValue(12.5);
+    Form->SetInitialValue(D("12.5"));
     EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("12.5"));
     Keys("*2=");
     EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("25"));
+}
+
+TEST_F(PickMode, StartValueKeepsAllItsDigits) {
+    Form->SetInitialValue(D("33.33333333333333333333333333333333"));
+    EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("33.3333333333333"));
+    Keys("*3=");
+    Form->ReturnResult();
+    // 99.99999999999999999999999999999999, shown with 15 digits.
+    EXPECT_EQ(ReadFile(Out), "100\r\n");
 }
 
 TEST_F(PickMode, TheAcceptButtonAndCtrlEnterReturnTheResult) {

@@ -3,6 +3,7 @@
 // their results, the history buttons' captions; and a first window that fits
 // the screen.
 #include "fitwidgets.h"
+#include "historylistview.h"
 #include "historymodel.h"
 #include "settings.h"
 #include "testutil.h"
@@ -33,10 +34,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
 
-    void Type(const char* keys) {
-        for (const char* c = keys; *c; ++c)
-            QTest::keyClick(Form.get(), *c);
-    }
+    void Type(const char* keys) { TypeKeys(Form.get(), QString::fromLatin1(keys)); }
 
     TDisplayEdit* Display() const { return qobject_cast<TDisplayEdit*>(DisplayField(Form.get())); }
 
@@ -130,36 +128,6 @@ TEST_F(Readability, TheExpressionLineElidesOnTheLeftKeepingTheOperator) {
     const QString shown = expr->ShownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("\u2026"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" *"))) << shown.toStdString();
-}
-
-TEST(ElideHistoryLine, KeepsTheResultWholeAndElidesTheOperands) {
-    QFont font;
-    font.setPointSize(10);
-    const QFontMetricsF m(font);
-    struct Case {
-        const char* Line;
-        const char* Tail;
-    };
-    const Case cases[] = {
-        {"1.234.567,5 + 1.000 = 1.235.567,5", " = 1.235.567,5"},
-        {"123.456.789.012 * 987.654.321 = 1,21932631112635E20", " = 1,21932631112635E20"},
-        {"raiz(-4) = Error: funcion no valida", " = Error: funcion no valida"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Line);
-        const QString line = QString::fromUtf8(c.Line);
-        const QString tail = QString::fromUtf8(c.Tail);
-        // Wide enough: untouched.
-        EXPECT_EQ(ElideHistoryLine(line, m, m.horizontalAdvance(line) + 1), line);
-        const qreal least =
-            m.horizontalAdvance(tail) + m.horizontalAdvance(QStringLiteral("\u2026"));
-        for (qreal width : {least, std::max(least, m.horizontalAdvance(line) * 0.7)}) {
-            const QString shown = ElideHistoryLine(line, m, width);
-            EXPECT_TRUE(shown.endsWith(tail)) << shown.toStdString();
-            EXPECT_TRUE(shown.contains(QStringLiteral("\u2026"))) << shown.toStdString();
-            EXPECT_LE(m.horizontalAdvance(shown), width);
-        }
-    }
 }
 
 TEST_F(Readability, HistoryLinesAreDrawnWithTheirResultAndKeepTheFullTextElsewhere) {

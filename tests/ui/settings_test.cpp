@@ -58,22 +58,6 @@ protected:
     return ::testing::AssertionFailure() << "no \"" << part << "\" in:\n" << text;
 }
 
-// Counts and closes any modal box that shows up, so that a wrong message box
-// fails the test instead of hanging it.
-struct ModalWatch {
-    QTimer Timer;
-    int Seen = 0;
-    ModalWatch() {
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                ++Seen;
-                w->close();
-            }
-        });
-        Timer.start(10);
-    }
-};
-
 const std::string FirstSave = "[Opciones]\r\n"
                               "Boton00=0\r\n"
                               "Boton000=0\r\n"
@@ -411,13 +395,33 @@ TEST_F(Settings, HistoryWidthIsTakenFromThePanelAlsoWhileHidden) {
     EXPECT_EQ(next.FHistWidth, 800);
 }
 
-TEST_F(Settings, PanelHiddenFromTheStartKeepsTheLoadedWidth) {
-    WriteIni("[Opciones]\nHistorial=0\n[Historial]\nAncho=300\n");
-    TfrmCalcProbe w(nullptr, FPath);
-    w.show();
-    QApplication::processEvents();
-    w.SaveSettings();
-    EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
+// Where no panel has been laid out to take a width from, the loaded one is written back.
+TEST_F(Settings, SavesWithoutAPanelWidthKeepTheLoadedWidth) {
+    struct Case {
+        const char* Name;
+        const char* Ini;
+        std::function<void(TfrmCalc&)> Save;
+    };
+    const Case cases[] = {
+        {"panel hidden from the start", "[Opciones]\nHistorial=0\n[Historial]\nAncho=300\n",
+         [](TfrmCalc& w) {
+             w.show();
+             QApplication::processEvents();
+             w.SaveSettings();
+         }},
+        {"window not shown yet", "[Historial]\nAncho=300\n",
+         [](TfrmCalc& w) {
+             w.SetPickMode(true);
+             w.FontBiggerClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteIni(c.Ini);
+        TfrmCalc w(nullptr, FPath);
+        c.Save(w);
+        EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
+    }
 }
 
 // The folder of the settings file is in fact a file: nothing can be created
@@ -426,14 +430,14 @@ TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
     QFile blocker(FDir.filePath("folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ModalWatch watch;
+    ModalDriver watch;
     TfrmCalcProbe w(nullptr, FDir.filePath("folder/calculadora.ini"));
     w.FontBiggerClick();
     w.Show00Click();
     EXPECT_EQ(HistoryFontSize(&w), 11);
     EXPECT_NE(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr);
     w.close();
-    EXPECT_EQ(watch.Seen, 0);
+    EXPECT_EQ(watch.Unexpected, 0);
     EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isFile());
 }
 
@@ -442,7 +446,7 @@ TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
 TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     const std::string old = "[Otros]\r\nClave=" + std::string(400, 'x') + "\r\n";
     WriteIni(QByteArray::fromStdString(old));
-    ModalWatch watch;
+    ModalDriver watch;
     TfrmCalcProbe w(nullptr, FPath);
 
     struct rlimit saved {};
@@ -457,17 +461,9 @@ TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
 
     EXPECT_EQ(HistoryFontSize(&w), 11);
     EXPECT_EQ(ReadIni(), old);
-    EXPECT_EQ(watch.Seen, 0);
+    EXPECT_EQ(watch.Unexpected, 0);
     // The next save tries again and succeeds.
     w.FontBiggerClick();
     EXPECT_EQ(ReadIni().substr(0, old.size()), old);
     EXPECT_TRUE(Contains(ReadIni(), "TamLetra=12\r\n"));
-}
-
-TEST_F(Settings, SaveBeforeTheWindowIsShownKeepsTheLoadedWidth) {
-    WriteIni("[Historial]\nAncho=300\n");
-    TfrmCalcProbe w(nullptr, FPath);
-    w.SetPickMode(true);
-    w.FontBiggerClick();
-    EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
 }

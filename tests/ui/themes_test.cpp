@@ -80,15 +80,9 @@ protected:
 
     QString IniPath() const { return Dir.filePath(QStringLiteral("calc.ini")); }
 
-    // Through the menu item when the menu is there, as the user does it.
+    // Through the menu item, as the user does it.
     void Choose(int index) {
-        if (QAction* item = MenuItem(Form.get(), ThemeName(index))) {
-            item->trigger();
-        } else {
-            QAction fallback;
-            fallback.setData(index);
-            Form->ThemeItemClick(&fallback);
-        }
+        ChooseTheme(Form.get(), index);
         QCoreApplication::processEvents();
     }
 

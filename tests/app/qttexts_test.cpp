@@ -1,0 +1,92 @@
+// Qt's save and print dialogs as the program shows them: no text left in
+// English, whatever Qt's own Spanish catalogue lacks.
+#include "startup.h"
+
+#include <QAbstractButton>
+#include <QAbstractFileIconProvider>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every text a user can meet in the dialog, hidden parts and tooltips too, in
+// the order of the widget tree.
+QStringList TextsOf(QWidget* root) {
+    QStringList texts{root->windowTitle()};
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        texts << w->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            texts << group->title();
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+    }
+    for (QAction* action : root->findChildren<QAction*>())
+        texts << action->text();
+    return texts;
+}
+
+QStringList DialogTexts() {
+    QStringList texts;
+    {
+        QFileDialog save(nullptr, QString(), QDir::rootPath());
+        // The dialog Qt shows where the desktop offers none of its own.
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        texts << TextsOf(&save);
+    }
+    {
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        texts << TextsOf(&print);
+    }
+    // The save dialog's type column.
+    const QAbstractFileIconProvider icons;
+    texts << icons.type(QFileInfo(QDir::tempPath())) << icons.type(QFileInfo(QDir::rootPath()));
+    return texts;
+}
+
+// Texts that read the same in both languages, or are no words at all.
+bool SameInSpanish(const QString& text) {
+    static const QRegularExpression noWord(QStringLiteral("^[^A-Za-z]*$"));
+    return noWord.match(text).hasMatch() || text == QLatin1String("Color");
+}
+
+TEST(QtTexts, TheSaveAndPrintDialogsShowNoEnglishText) {
+    const QString catalog =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_es.qm");
+    if (!QFileInfo::exists(catalog))
+        GTEST_SKIP() << "no " << catalog.toStdString();
+    // Before any translator is installed: what Qt says in English.
+    const QStringList english = DialogTexts();
+    SetUpApplication(*qApp);
+    const QStringList shown = DialogTexts();
+    ASSERT_EQ(shown.size(), english.size());
+    QStringList left;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (shown[i] == english[i] && !SameInSpanish(shown[i]) && !left.contains(shown[i]))
+            left << shown[i];
+    EXPECT_TRUE(left.isEmpty()) << "still in English: " << left.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Carpeta")));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The calculator's keys: one row per key holds everything about it, from its
+// caption on the keypad to its keys on the keyboard and what is spoken for it.
+#pragma once
+
+#include <QString>
+#include <Qt>
+#include <array>
+#include <span>
+
+class TCalcEngine;
+
+// Held modifier keys; the keypad flag only says where a key sits.
+constexpr Qt::KeyboardModifiers HeldModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// Which bottom-row keys the View menu adds.
+enum class TShownWhen { Always, Show00, Show000 };
+
+// A keyboard key of a function: a key pressed with exactly the given held
+// modifiers, or a character typed. Both zero: no key.
+struct TKeyboardKey {
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    char16_t Character = 0;
+};
+
+// One key: where it sits and how it looks, the engine call it runs, its
+// keyboard keys, its hint and its spoken name. Texts are UTF-8 and carry their
+// accents; the window shows them without (see ShownHint).
+struct TKeyDef {
+    int Row;             // 0 at the top
+    const char* Caption; // null: the decimal separator in force
+    int Kind;
+    int Command;
+    void (*Call)(TCalcEngine&);
+    std::array<TKeyboardKey, 3> Keyboard; // besides the digits and the regional decimal sign
+    const char* KeyName;                  // the keyboard key as named in the hint; empty: none
+    const char* Hint;                     // empty: no tooltip
+    const char* SpokenName;
+    TShownWhen Shown = TShownWhen::Always;
+};
+
+// Every key, row by row, left to right.
+std::span<const TKeyDef> KeyTable();
+// The key of a command, or null.
+const TKeyDef* FindKey(int command);
+
+// The command of a key pressed with the given modifiers, or -1.
+int PressedKeyCommand(int key, Qt::KeyboardModifiers modifiers);
+// The command of a typed character, or -1. Digits of any script the number
+// text knows, and the regional decimal sign, count as their ASCII forms.
+int TypedCharacterCommand(const QString& text, Qt::KeyboardModifiers modifiers);
+
+// The hint with its keyboard key on a second line, as the tooltip shows it.
+QString ShownHint(const TKeyDef& key);
+// The same as a screen reader speaks it: with accents, a pause for the line break.
+QString SpokenHint(const TKeyDef& key);
+
+// A text with accents as the window writes it: without them.
+QString WithoutAccents(const QString& text);
