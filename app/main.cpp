@@ -6,6 +6,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    KeepStandardStreamsOpen();
     const QStringList args = ProcessArguments(argc, argv);
 
     // --help and --version answer without a window, so without a display.
@@ -24,5 +25,5 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<TfrmCalc> form = StartCalculator(args, SettingsFilePath());
     form->show();
     app->exec();
-    return 0;
+    return form->ExitCode();
 }

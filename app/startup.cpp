@@ -1,6 +1,7 @@
 #include "startup.h"
 #include "cmdline.h"
 #include "qttexts.h"
+#include "savefile.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,6 +15,14 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#endif
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 #endif
 
 #ifndef CALC_VERSION
@@ -129,11 +138,55 @@ void SetUpApplication(QApplication& app) {
         delete translator;
 }
 
+void KeepStandardStreamsOpen() {
+#ifdef Q_OS_UNIX
+    // A caller may start the program with stdin, stdout or stderr closed.
+    // The next file opened (the display's socket) would then take that
+    // number, and Qt's warnings would go into it.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, as the ones below are open.
+        if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) < 0)
+            // No /dev/null (a bare chroot): a folder, where writes fail at once.
+            ::open("/", O_RDONLY | O_DIRECTORY);
+    }
+#endif
+}
+
+QString UserSettingsFilePath() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The XDG rules: a relative XDG_CONFIG_HOME is invalid and ignored.
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (xdg.startsWith('/'))
+        return DecodeNativePath(xdg) + QStringLiteral("/calculadora/calculadora.ini");
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        // Started without HOME (a service, env -i): the user database, not
+        // the root of the file system.
+        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.isEmpty())
+        home = "/";
+    if (home.endsWith('/'))
+        home.chop(1);
+    return DecodeNativePath(home) + QStringLiteral("/.config/calculadora/calculadora.ini");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/calculadora.ini");
+#endif
+}
+
 QString SettingsFilePath() {
 #ifdef CALC_USER_SETTINGS
     // An installed program may not write into its own folder (/usr/bin).
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/calculadora.ini");
+    return UserSettingsFilePath();
 #else
     return {};
 #endif

@@ -38,10 +38,14 @@ void TfrmCalc::SetInitialValue(const TDecimal& value) {
 
 void TfrmCalc::ReturnResult() {
     const TDecimal x = FEngine->EntryValue();
-    // A failure is dropped: the caller learns it from the file alone.
-    if (!FOutFile.isEmpty())
-        static_cast<void>(WriteResultFile(FOutFile, x));
+    // No message: the caller learns of a failure from the exit code.
+    if (!FOutFile.isEmpty() && !WriteResultFile(FOutFile, x))
+        FResultNotWritten = true;
     close();
+}
+
+int TfrmCalc::ExitCode() const {
+    return FResultNotWritten ? 2 : 0;
 }
 
 void TfrmCalc::ReturnResultClick() {

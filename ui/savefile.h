@@ -4,8 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-// The outcome of a file write: success, or the failure's text as the system
-// words it.
+// The outcome of a file write: success, or the failure's cause in Spanish.
 class [[nodiscard]] TSaveResult {
 public:
     static TSaveResult Success() { return TSaveResult(); }
@@ -25,15 +24,28 @@ private:
 // - A regular file (or a new one) is replaced at once: a reader, a kill or a
 //   full disk sees either the old content or the new, never half of it. A
 //   replaced file keeps its owner, group and mode. The temporary file beside
-//   it is named "<name>.calc-tmp-XXXXXX"; leftovers of killed saves of the
-//   same file are removed.
+//   it is named ".calc-tmp-XXXXXX", so it fits wherever the name itself fits;
+//   this user's leftovers of killed saves in that folder are removed.
 // - Where the folder takes no new file but the file itself is writable, the
-//   file is written in place.
+//   file is written in place, under an exclusive lock, and cut to the new
+//   length.
 // - A FIFO, a device or another special file is opened and written, never
 //   replaced.
+// - A link is followed, unless someone else owns it and others can write its
+//   folder. In a sticky folder that others can write (a shared spool such as
+//   /tmp), neither a link nor a file of another user is written or followed.
 // On any failure (no such folder, a directory in the way, a full disk, a
-// failed sync) a replaced file stays as it was.
+// failed sync, another user's file) a replaced file stays as it was.
 TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
+
+// The writer SaveWholeFile uses on Windows: Qt's QSaveFile, and a locked
+// in-place write where no temporary file can be made beside the file. Built
+// everywhere so that it is tested on the same cases.
+TSaveResult SaveWholeFilePortable(const QString& path, const QByteArray& bytes);
+
+// The cause of a failed file operation (an errno value) in Spanish, whatever
+// the locale; a value without a text of its own gets the system's.
+QString FileErrorText(int error);
 
 // File names as the system spells them. On Unix a name is a string of bytes:
 // bytes that are not UTF-8 travel inside a QString as the lone surrogates

@@ -40,6 +40,9 @@ public:
     void ReturnResult();
     // The result file named on the command line (kept also outside pick mode).
     void SetOutFile(const QString& path);
+    // The process's exit code: 2 once a confirmed value could not be written
+    // to the result file, 0 otherwise.
+    int ExitCode() const;
 
     // Commands.
     void ExecuteCommand(int code);
@@ -103,6 +106,7 @@ protected:
     bool FReady = false;
     bool FPickMode = false;
     QString FOutFile;
+    bool FResultNotWritten = false;
 
     QWidget* FMainPanel = nullptr;
     QWidget* FDisplayPanel = nullptr;

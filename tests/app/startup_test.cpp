@@ -12,6 +12,11 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The application's identity decides the settings folder of the package
@@ -58,5 +63,47 @@ TEST(SetUpApplication, GivesTheShownWindowTheIconInFourSizes) {
         EXPECT_TRUE(shown == png);
     }
 }
+
+#ifdef Q_OS_UNIX
+// The configuration folder of the packaged build, under the environments
+// that callers start it with.
+TEST(UserSettingsFilePath, FollowsTheXdgRulesAndTheUserDatabase) {
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    const QString database = QString::fromLocal8Bit(entry->pw_dir);
+    const struct {
+        const char* Home; // null: unset
+        const char* Xdg;  // null: unset
+        QString Expected;
+    } cases[] = {
+        {"/h", nullptr, "/h/.config/calculadora/calculadora.ini"},
+        {"/h", "/x/conf", "/x/conf/calculadora/calculadora.ini"},
+        {"/h", "conf", "/h/.config/calculadora/calculadora.ini"},
+        {"/h", "", "/h/.config/calculadora/calculadora.ini"},
+        {nullptr, nullptr, database + "/.config/calculadora/calculadora.ini"},
+        {"", "relative", database + "/.config/calculadora/calculadora.ini"},
+    };
+    for (const auto& c : cases) {
+        if (c.Home)
+            qputenv("HOME", c.Home);
+        else
+            qunsetenv("HOME");
+        if (c.Xdg)
+            qputenv("XDG_CONFIG_HOME", c.Xdg);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(UserSettingsFilePath(), c.Expected)
+            << (c.Home ? c.Home : "(unset)") << " " << (c.Xdg ? c.Xdg : "(unset)");
+    }
+    qputenv("HOME", savedHome);
+    if (hadXdg)
+        qputenv("XDG_CONFIG_HOME", savedXdg);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+#endif
 
 } // namespace

@@ -154,6 +154,7 @@ E2E_WIN=$(xdotool search --onlyvisible --name 'seleccionar valor' | head -1)
 xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+Return
 e2e_wait_exit 20
+[ "$E2E_RC" = 2 ] || e2e_fail "a failed sync ended with exit code $E2E_RC, not 2"
 expect_bytes "$E2E_TMP/synced.txt" 41 "result after a failed sync"
 left=$(find "$E2E_TMP" -maxdepth 1 -name 'synced.txt?*' | wc -l)
 [ "$left" = 0 ] || e2e_fail "temporary file left after a failed sync"

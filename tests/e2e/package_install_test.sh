@@ -106,6 +106,22 @@ e2e_wait_until 10 has_line "$USER_INI" "Historial=1" ||
     e2e_fail "the second start did not begin with the history hidden"
 closes
 
+# Started without HOME and with a relative XDG_CONFIG_HOME (both ignored):
+# the home folder comes from the user database, not from "/" or the current
+# folder.
+chmod 711 "$E2E_TMP"
+mkdir -p "$E2E_TMP/cwd"
+chmod 777 "$E2E_TMP/cwd"
+NO_HOME=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups
+    env -i -C "$E2E_TMP/cwd" USER="$USER_NAME" PATH=/usr/bin:/bin XDG_CONFIG_HOME=relativa
+    DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
+e2e_start "${NO_HOME[@]}" /usr/bin/calculadora
+xdotool key --clearmodifiers ctrl+h
+e2e_wait_until 10 has_line "$USER_INI" "Historial=0" ||
+    e2e_fail "without HOME the option did not reach $USER_INI"
+closes
+[ ! -e "$E2E_TMP/cwd/relativa" ] || e2e_fail "a relative XDG_CONFIG_HOME was used"
+
 # Root gets its own file too, never one beside the program.
 ROOT_HOME="$E2E_TMP/roothome"
 mkdir -p "$ROOT_HOME"

@@ -320,7 +320,8 @@ TEST_F(History, SaveFailureIsReportedAndTheListKept) {
                         ExpectBox({}, &shown)});
     w.SaveHistoryClick();
     EXPECT_TRUE(driver.Done());
-    EXPECT_FALSE(shown.isEmpty());
+    // The cause in Spanish, whatever the locale of the test run.
+    EXPECT_EQ(shown, QStringLiteral("Una parte de la ruta no es una carpeta"));
     EXPECT_EQ(w.HistoryLines(), QStringList{"1 + 1 = 2"});
 }
 

@@ -177,6 +177,33 @@ TEST_F(PickMode, AnUnwritableTargetWritesNothingAndStillCloses) {
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{}) << "no stray temporary";
 }
 
+// The exit code tells the caller whether a confirmed value reached the file.
+TEST_F(PickMode, TheExitCodeIsTwoOnlyWhenAConfirmedValueWasNotWritten) {
+    const struct {
+        const char* What;
+        QString Out;
+        bool Confirm;
+        int Code;
+    } cases[] = {
+        {"written", Out, true, 0},
+        {"no file named", QString(), true, 0},
+        {"closed without confirming", Dir.filePath("no/such/r.txt"), false, 0},
+        {"a missing folder", Dir.filePath("no/such/r.txt"), true, 2},
+        {"a folder in the way", Dir.path(), true, 2},
+    };
+    for (const auto& c : cases) {
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form->SetOutFile(c.Out);
+        Form->SetPickMode(true);
+        Form->show();
+        if (c.Confirm)
+            Form->ReturnResult();
+        else
+            Form->close();
+        EXPECT_EQ(Form->ExitCode(), c.Code) << c.What;
+    }
+}
+
 TEST_F(PickMode, ClosingAnyOtherWayLeavesAnEarlierResultAndTheSettingsUntouched) {
     WriteFile(Out, "41\r\n");
     Keys("42");

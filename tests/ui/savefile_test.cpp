@@ -1,6 +1,7 @@
-// The one writer of the result, settings and history files, on the file
-// kinds and names that reach it from outside. Permission cases need another
-// user and run end to end (tests/e2e/filefaults_test.sh).
+// The writers of the result, settings and history files, on the file kinds
+// and names that reach them from outside: the Unix one and the portable one
+// that Windows uses run the same table. Cases that need a second user run
+// here as root, and end to end as a normal user (tests/e2e/callers_test.sh).
 #include "inidocument.h"
 #include "savefile.h"
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -73,31 +75,107 @@ TEST(SaveWholeFile, WritesUnderTheExactRawName) {
     EXPECT_EQ(RawNames(folder), QList<QByteArray>{"r\xe9.txt"});
 }
 
-TEST(SaveWholeFile, KeepsModeAndFollowsLinks) {
+using TWriter = TSaveResult (*)(const QString&, const QByteArray&);
+
+struct TWriterCase {
+    const char* Name;
+    TWriter Write;
+};
+
+class EitherWriter : public ::testing::TestWithParam<TWriterCase> {
+protected:
+    TSaveResult Save(const QString& path, const QByteArray& bytes) {
+        return GetParam().Write(path, bytes);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, EitherWriter,
+                         ::testing::Values(TWriterCase{"Unix", SaveWholeFile},
+                                           TWriterCase{"Portable", SaveWholeFilePortable}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A file under dir whose name, or whole path, is as long as the system takes.
+QString LongName(const QString& dir) {
+    return dir + QLatin1Char('/') + QString(251, QLatin1Char('n')) + QStringLiteral(".txt");
+}
+
+QString LongPath(const QString& dir) {
+    QString folder = dir;
+    while (folder.size() < 3800)
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    // 4,095 bytes: PATH_MAX with its terminating zero.
+    return folder + QLatin1Char('/') + QString(4095 - folder.size() - 1, QLatin1Char('f'));
+}
+
+struct TTargetCase {
+    const char* What;
+    std::function<QString(const QString& dir)> Make;
+    const char* Before; // the file's earlier content; null: no file yet
+};
+
+const TTargetCase Targets[] = {
+    {"a new file", [](const QString& d) { return d + QStringLiteral("/r.txt"); }, nullptr},
+    {"an existing file", [](const QString& d) { return d + QStringLiteral("/r.txt"); },
+     "a much longer earlier result\r\n"},
+    {"a new name of 255 bytes", LongName, nullptr},
+    {"an existing name of 255 bytes", LongName, "a much longer earlier result\r\n"},
+    {"a new path of 4,095 bytes", LongPath, nullptr},
+    {"an existing path of 4,095 bytes", LongPath, "a much longer earlier result\r\n"},
+};
+
+TEST_P(EitherWriter, WritesWholeFilesWhateverTheNameLengthAndLeavesNothingBehind) {
+    for (const TTargetCase& target : Targets) {
+        SCOPED_TRACE(target.What);
+        QTemporaryDir dir;
+        const QString path = target.Make(dir.path());
+        ASSERT_LE(QFile::encodeName(path).size(), 4095);
+        if (target.Before) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(target.Before);
+        }
+        const TSaveResult saved = Save(path, "12.5\r\n");
+        ASSERT_TRUE(saved.Ok()) << saved.Error().toStdString();
+        EXPECT_EQ(ReadAll(path), "12.5\r\n");
+        const QString folder = QFileInfo(path).path();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QFileInfo(path).fileName()});
+    }
+}
+
+TEST_P(EitherWriter, KeepsModeAndFollowsLinks) {
     QTemporaryDir dir;
     const QString path = dir.filePath("r.txt");
     const QByteArray native = QFile::encodeName(path);
 
-    ASSERT_TRUE(SaveWholeFile(path, "1").Ok());
+    ASSERT_TRUE(Save(path, "1").Ok());
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(ModeOf(native), 0666 & ~mask) << "a new file gets the usual mode";
 
     ASSERT_EQ(::chmod(native.constData(), 0640), 0);
-    ASSERT_TRUE(SaveWholeFile(path, "2").Ok());
+    ASSERT_TRUE(Save(path, "2").Ok());
     EXPECT_EQ(ModeOf(native), mode_t(0640));
     EXPECT_EQ(ReadAll(path), "2");
 
-    // Saving through a link replaces the file it names; the link stays.
+    // Saving through a link replaces the file it names; the link stays. A
+    // relative link counts from its own folder.
     const QString link = dir.filePath("link.txt");
     ASSERT_TRUE(QFile::link(path, link));
-    ASSERT_TRUE(SaveWholeFile(link, "3").Ok());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const QString relative = dir.filePath("sub/rel.txt");
+    ASSERT_EQ(::symlink("../link.txt", QFile::encodeName(relative).constData()), 0);
+    ASSERT_TRUE(Save(link, "3").Ok());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadAll(path), "3");
+    ASSERT_TRUE(Save(relative, "4").Ok());
+    EXPECT_TRUE(QFileInfo(relative).isSymLink());
+    EXPECT_EQ(ReadAll(path), "4");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
 }
 
-TEST(SaveWholeFile, AFifoIsWrittenToItsReaderAndStaysAFifo) {
+TEST_P(EitherWriter, AFifoIsWrittenToItsReaderAndStaysAFifo) {
     QTemporaryDir dir;
     const QString path = dir.filePath("fifo");
     const QByteArray native = QFile::encodeName(path);
@@ -108,7 +186,7 @@ TEST(SaveWholeFile, AFifoIsWrittenToItsReaderAndStaysAFifo) {
         if (f.open(QIODevice::ReadOnly))
             received = f.readAll();
     });
-    const TSaveResult saved = SaveWholeFile(path, "12.5\r\n");
+    const TSaveResult saved = Save(path, "12.5\r\n");
     reader.join();
     EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
     EXPECT_EQ(received, "12.5\r\n");
@@ -117,19 +195,70 @@ TEST(SaveWholeFile, AFifoIsWrittenToItsReaderAndStaysAFifo) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST(SaveWholeFile, LeftoversOfKilledSavesGoUnlessASaveHoldsThem) {
+TEST_P(EitherWriter, FailuresSayWhyAndCreateNothing) {
+    QTemporaryDir dir;
+    const QString tooLong = dir.path() + QLatin1Char('/') + QString(256, QLatin1Char('n'));
+    for (const QString& path :
+         {QString(), dir.path(), dir.filePath("no/such/folder/r.txt"), tooLong}) {
+        const TSaveResult saved = Save(path, "x");
+        EXPECT_FALSE(saved.Ok()) << path.toStdString();
+        EXPECT_FALSE(saved.Error().isEmpty()) << path.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+    EXPECT_TRUE(Save(dir.filePath("r.txt"), "x").Error().isEmpty());
+}
+
+TEST(SaveWholeFile, SaysTheCauseInSpanish) {
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    const struct {
+        QString Path;
+        const char* Text;
+    } cases[] = {
+        {dir.path() + QLatin1Char('/') + QString(256, QLatin1Char('n')),
+         "Nombre de archivo demasiado largo"},
+        {dir.filePath("no/r.txt"), "No existe el archivo o la carpeta"},
+        {dir.path(), "Es una carpeta"},
+        {dir.filePath("plain/r.txt"), "Una parte de la ruta no es una carpeta"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveWholeFile(c.Path, "x").Error().toStdString(), c.Text) << c.Path.toStdString();
+    // A cause without a text of its own keeps the system's.
+    EXPECT_EQ(FileErrorText(EHOSTDOWN), qt_error_string(EHOSTDOWN));
+}
+
+// Another uid, without an account, for the entries that root plants below.
+constexpr uid_t OtherUser = 47311;
+
+bool IsRoot() {
+    return ::geteuid() == 0;
+}
+
+TEST(SaveWholeFile, RemovesOnlyThisUsersLeftoversThatNoSaveHolds) {
     QTemporaryDir dir;
     const QString path = dir.filePath("calculadora.ini");
     const auto touch = [&](const char* name) {
         QFile f(dir.filePath(QLatin1String(name)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     };
-    touch("calculadora.ini.calc-tmp-a1B2c3");
-    touch("calculadora.ini.calc-tmp-zzzzzz");
+    touch(".calc-tmp-a1B2c3");                  // a killed save of any file here
+    touch("calculadora.ini.calc-tmp-a1B2c3");   // of this file, by an earlier version
+    touch("calculadora.ini.calc-tmp-zzzzzz");   // held by a save in progress
     touch("calculadora.ini.calc-tmp-toolong1"); // not a name the writer makes
-    touch("otro.ini.calc-tmp-a1B2c3");          // of another file
+    touch("otro.ini.calc-tmp-a1B2c3");          // of another file, by an earlier version
     touch("calculadora.ini.bak");
-    // A save in progress elsewhere holds its temporary locked.
+    touch(".calc-tmp-ajeno1");
+    QStringList kept = {"calculadora.ini", "calculadora.ini.bak",
+                        "calculadora.ini.calc-tmp-toolong1", "calculadora.ini.calc-tmp-zzzzzz",
+                        "otro.ini.calc-tmp-a1B2c3"};
+    if (IsRoot()) {
+        // Another user's, in a folder where root could remove it.
+        ASSERT_EQ(
+            ::chown(QFile::encodeName(dir.filePath(".calc-tmp-ajeno1")), OtherUser, OtherUser), 0);
+        kept.append(".calc-tmp-ajeno1");
+    }
     const int held =
         ::open(QFile::encodeName(dir.filePath("calculadora.ini.calc-tmp-zzzzzz")), O_RDWR);
     ASSERT_GE(held, 0);
@@ -137,22 +266,93 @@ TEST(SaveWholeFile, LeftoversOfKilledSavesGoUnlessASaveHoldsThem) {
 
     ASSERT_TRUE(SaveWholeFile(path, "[Opciones]\r\n").Ok());
     ::close(held);
-    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     names.sort();
-    EXPECT_EQ(names, QStringList({"calculadora.ini", "calculadora.ini.bak",
-                                  "calculadora.ini.calc-tmp-toolong1",
-                                  "calculadora.ini.calc-tmp-zzzzzz", "otro.ini.calc-tmp-a1B2c3"}));
+    kept.sort();
+    EXPECT_EQ(names, kept);
 }
 
-TEST(SaveWholeFile, FailuresSayWhy) {
+// Root stands in for the running user; OtherUser owns what was planted.
+struct TSharedCase {
+    const char* What;
+    mode_t FolderMode;
+    bool FolderOfOther;
+    enum { None, File, Link } Entry;
+    bool EntryOfOther;
+    bool Written;
+};
+
+class SharedFolder : public ::testing::TestWithParam<TSharedCase> {};
+
+TEST_P(SharedFolder, WritesOrFollowsOnlyWhatOthersCannotHaveLaidOut) {
+    if (!IsRoot())
+        GTEST_SKIP() << "planting another user's files needs root";
+    const TSharedCase& c = GetParam();
     QTemporaryDir dir;
-    for (const QString& path : {QString(), dir.path(), dir.filePath("no/such/folder/r.txt")}) {
-        const TSaveResult saved = SaveWholeFile(path, "x");
-        EXPECT_FALSE(saved.Ok()) << path.toStdString();
-        EXPECT_FALSE(saved.Error().isEmpty()) << path.toStdString();
+    // Only root may write this one: the file a link might lead to.
+    const QString secret = dir.filePath("secret.txt");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("secreto\r\n");
     }
-    EXPECT_TRUE(SaveWholeFile(dir.filePath("r.txt"), "x").Error().isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(secret), 0600), 0);
+    const QString folder = dir.filePath("spool");
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(nativeFolder, c.FolderMode), 0);
+    if (c.FolderOfOther) {
+        ASSERT_EQ(::chown(nativeFolder, OtherUser, OtherUser), 0);
+    }
+    const QString path = folder + QStringLiteral("/r.txt");
+    const QByteArray native = QFile::encodeName(path);
+    const uid_t owner = c.EntryOfOther ? OtherUser : 0;
+    if (c.Entry == TSharedCase::File) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("41\r\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                         QFileDevice::WriteOther);
+        ASSERT_EQ(::chown(native, owner, owner), 0);
+    } else if (c.Entry == TSharedCase::Link) {
+        ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), native.constData()), 0);
+        ASSERT_EQ(::lchown(native, owner, owner), 0);
+    }
+
+    const TSaveResult saved = SaveWholeFile(path, "7\r\n");
+    EXPECT_EQ(saved.Ok(), c.Written) << saved.Error().toStdString();
+    const QString written = c.Entry == TSharedCase::Link ? secret : path;
+    const QByteArray before = c.Entry == TSharedCase::Link ? "secreto\r\n" : "41\r\n";
+    EXPECT_EQ(ReadAll(written), c.Written ? "7\r\n" : before);
+    if (c.Written && c.Entry == TSharedCase::File) {
+        struct stat st {};
+        ASSERT_EQ(::stat(native, &st), 0);
+        EXPECT_EQ(st.st_uid, owner) << "the file stays its owner's";
+    }
+    EXPECT_EQ(QDir(folder)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              c.Entry == TSharedCase::None && !c.Written ? 0 : 1)
+        << "no temporary left";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedFolder,
+    ::testing::Values(
+        // A sticky folder that everyone writes, such as /tmp.
+        TSharedCase{"StickyOthersFile", 01777, false, TSharedCase::File, true, false},
+        TSharedCase{"StickyOthersLink", 01777, false, TSharedCase::Link, true, false},
+        TSharedCase{"StickyOwnFile", 01777, false, TSharedCase::File, false, true},
+        TSharedCase{"StickyOwnLink", 01777, false, TSharedCase::Link, false, true},
+        TSharedCase{"StickyNewFile", 01777, false, TSharedCase::None, false, true},
+        TSharedCase{"StickyGroupOthersFile", 01770, false, TSharedCase::File, true, false},
+        // Others can write the folder, or own it: their links are not followed.
+        TSharedCase{"OpenOthersLink", 0777, false, TSharedCase::Link, true, false},
+        TSharedCase{"FolderOfOtherOthersLink", 0755, true, TSharedCase::Link, true, false},
+        TSharedCase{"OpenOthersFile", 0777, false, TSharedCase::File, true, true},
+        // Only this user writes the folder: whoever owns the link, it stays.
+        TSharedCase{"PrivateOthersLink", 0755, false, TSharedCase::Link, true, true}),
+    [](const auto& info) { return std::string(info.param.What); });
 
 TEST(IniDocumentLoad, OnlyRegularFilesOfSaneSizeAreRead) {
     QTemporaryDir dir;
