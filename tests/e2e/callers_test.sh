@@ -215,11 +215,7 @@ signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
     strace -f -o "$E2E_TMP/flock.log" -e trace=flock "${AS_USER[@]}" "$CALC" --pick \
         "--out=$spool/r.txt" --value=7 >"$E2E_TMP/calc.out" 2>&1 &
     E2E_PID=$!
-    e2e_wait_until 30 bash -c "xdotool search --onlyvisible --name 'seleccionar valor' | grep -q ." ||
-        e2e_fail "no window under strace"
-    E2E_WIN=$(xdotool search --onlyvisible --name 'seleccionar valor' | head -1)
-    xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
-    xdotool key --clearmodifiers ctrl+Return
+    e2e_confirm_traced_pick
     e2e_wait_until 10 grep -qE 'LOCK_EX\|LOCK_NB\) += -1 EAGAIN' "$E2E_TMP/flock.log" ||
         e2e_fail "the in-place write did not wait for the lock: [$(od -An -c "$spool/r.txt" | tr -s ' ')]"
     expect_bytes "$spool/r.txt" 123456 "the file while another writer holds it"

@@ -148,11 +148,7 @@ printf '41\r\n' >"$E2E_TMP/synced.txt"
 strace -f -o /dev/null -e trace=fsync,fdatasync,syncfs -e inject=fsync,fdatasync,syncfs:error=EIO \
     "$CALC" --pick "--out=$E2E_TMP/synced.txt" --value=12 >"$E2E_TMP/calc.out" 2>&1 &
 E2E_PID=$!
-e2e_wait_until 30 bash -c "xdotool search --onlyvisible --name 'seleccionar valor' | grep -q ." ||
-    e2e_fail "no window under strace"
-E2E_WIN=$(xdotool search --onlyvisible --name 'seleccionar valor' | head -1)
-xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+Return
+e2e_confirm_traced_pick
 e2e_wait_exit 20
 [ "$E2E_RC" = 2 ] || e2e_fail "a failed sync ended with exit code $E2E_RC, not 2"
 expect_bytes "$E2E_TMP/synced.txt" 41 "result after a failed sync"

@@ -6,6 +6,7 @@
 #   e2e_start_xvfb        Xvfb on a free display; exports DISPLAY
 #   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
 #   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is mapped
+#   e2e_confirm_traced_pick  finds the pick window of a traced start, presses Ctrl+Enter
 #   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC
 #   e2e_wait_until SECS CMD..  polls CMD until it succeeds
 #   e2e_close WIN         asks WIN to close, as its close box does (WM_DELETE_WINDOW)
@@ -112,6 +113,16 @@ e2e_start() {
     E2E_PID=$!
     e2e_wait_until 30 e2e_has_window "$E2E_PID" || e2e_fail "no window from $1"
     xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
+}
+
+# Confirms a pick-mode window started under a tracer (strace), whose process is
+# not the one that owns the window: finds it by its title, then Ctrl+Enter.
+e2e_confirm_traced_pick() {
+    e2e_wait_until 30 bash -c "xdotool search --onlyvisible --name 'seleccionar valor' | grep -q ." ||
+        e2e_fail "no window under strace"
+    E2E_WIN=$(xdotool search --onlyvisible --name 'seleccionar valor' | head -1)
+    xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+Return
 }
 
 e2e_wait_exit() {
