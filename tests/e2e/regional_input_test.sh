@@ -91,14 +91,23 @@ for c in "${paste_cases[@]}"; do
 done
 
 # 4. Native digits and the locale's own decimal sign from the keyboard.
-start_pick fa_IR.UTF-8
-xdotool type --delay 40 $'\u06f1\u06f2\u066b\u06f5'
-confirm
-expect_result 12.5 "typed Persian digits under fa_IR"
-start_pick ar_EG.UTF-8
-xdotool type --delay 40 $'\u0663\u066b\u0662\u0665'
-confirm
-expect_result 3.25 "typed Arabic-Indic digits under ar_EG"
+# xdotool maps each of these characters onto a spare key first; on a loaded
+# machine a character can arrive before its mapping does and be lost, so a
+# case is typed afresh (up to three times) before it counts as failed.
+type_case() { # LOCALE TEXT EXPECTED WHAT
+    local try
+    for try in 1 2 3; do
+        start_pick "$1"
+        e2e_handled
+        xdotool type --delay 40 "$2"
+        confirm
+        if [ -f "$OUT" ] && [ "$(cat "$OUT")" = "$3"$'\r' ]; then return 0; fi
+        echo "$4: attempt $try gave [$(od -An -c "$OUT" 2>/dev/null | tr -s ' ')]" >&2
+    done
+    expect_result "$3" "$4"
+}
+type_case fa_IR.UTF-8 $'\u06f1\u06f2\u066b\u06f5' 12.5 "typed Persian digits under fa_IR"
+type_case ar_EG.UTF-8 $'\u0663\u066b\u0662\u0665' 3.25 "typed Arabic-Indic digits under ar_EG"
 
 # 5. --value= with native digits and the locale's decimal sign.
 start_pick fa_IR.UTF-8 --value=$'\u06f1\u06f2\u066b\u06f5'
