@@ -28,9 +28,9 @@ shows() { [ "$(clipboard)" = "$1" ]; }
 
 # expect_display TEXT WHAT: the display, copied, reads TEXT.
 expect_display() {
-    # Copy arrives asynchronously; copy again while waiting.
-    e2e_wait_until 10 bash -c "xdotool key --clearmodifiers ctrl+c; sleep 0.1; [ \"\$(xclip -o -selection clipboard 2>/dev/null)\" = '$1' ]" ||
-        e2e_fail "$2: the display shows [$(clipboard)], expected [$1]"
+    # The copy comes after every key typed before it, so it holds the result.
+    e2e_handled || e2e_fail "$2: no answer to Ctrl+C"
+    shows "$1" || e2e_fail "$2: the display shows [$(clipboard)], expected [$1]"
 }
 
 # type_keys TEXT: characters typed into the window; Esc first clears the calculation.

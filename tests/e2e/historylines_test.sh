@@ -30,12 +30,12 @@ read_line() {
     read -r _ LINE_L LINE_T LINE_R LINE_B _ <<<"$out"
 }
 
-# The screen holds still: two dumps a moment apart are the same.
+# The screen holds still: this dump equals the one taken at the last poll.
 settled() {
-    xwd -root -silent >"$E2E_TMP/a.xwd"
-    sleep 0.2
     xwd -root -silent >"$E2E_TMP/b.xwd"
-    cmp -s "$E2E_TMP/a.xwd" "$E2E_TMP/b.xwd"
+    cmp -s "$E2E_TMP/a.xwd" "$E2E_TMP/b.xwd" && return 0
+    mv "$E2E_TMP/b.xwd" "$E2E_TMP/a.xwd"
+    return 1
 }
 
 # start LOCALE FONT: the calculator at 440 x 380 with the history in FONT pt.
@@ -59,6 +59,8 @@ line() {
         *) xdotool type --delay 20 "$k" ;;
         esac
     done
+    e2e_handled || e2e_fail "$name: no answer to Ctrl+C"
+    rm -f "$E2E_TMP/a.xwd"
     e2e_wait_until 20 settled || e2e_fail "$name: the screen did not settle"
     shot "$name"
     read_line "$name"

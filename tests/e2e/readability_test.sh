@@ -46,11 +46,7 @@ shows_whole() {
 # that text whole (a repaint may follow the copy that signals it).
 whole() {
     e2e_handled || e2e_fail "$1: no answer to Ctrl+C"
-    local end=$((SECONDS + 10))
-    until shows_whole "$1" "$2"; do
-        [ $SECONDS -lt $end ] || { keep "$1"; e2e_fail "$1: $WHY"; }
-        sleep 0.1
-    done
+    e2e_wait_until 10 shows_whole "$1" "$2" || { keep "$1"; e2e_fail "$1: $WHY"; }
     keep "$1"
     echo "$1: $WHY"
 }
