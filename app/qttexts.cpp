@@ -1,5 +1,7 @@
 #include "qttexts.h"
 
+#include <QLibraryInfo>
+
 #include <cstring>
 
 namespace {
@@ -36,11 +38,28 @@ const TQtText QtTexts[] = {
 
 } // namespace
 
-QString TQtTextsEs::translate(const char* context, const char* sourceText, const char*, int) const {
+QString TQtTextsEs::translate(const char* context, const char* sourceText,
+                              const char* disambiguation, int n) const {
     if (!context || !sourceText)
         return {};
-    for (const TQtText& text : QtTexts)
-        if (std::strcmp(text.Context, context) == 0 && std::strcmp(text.Source, sourceText) == 0)
-            return QString::fromUtf8(text.Spanish);
+    // Qt asks this when a translator is installed, before any text is shown.
+    if (std::strcmp(context, "QGuiApplication") == 0 &&
+        std::strcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0)
+        return QStringLiteral("LTR");
+    std::call_once(FCatalogueRead, [this] {
+        // windeployqt merges the catalogues into qt_es; without either, Qt's
+        // texts stay in English.
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!FCatalogue.load(QStringLiteral("qtbase_es"), folder) &&
+            !FCatalogue.load(QStringLiteral("qt_es"), folder))
+            return;
+    });
+    QString text = FCatalogue.translate(context, sourceText, disambiguation, n);
+    if (!text.isNull())
+        return text;
+    // Ours only fill the catalogue's gaps, never replace its translations.
+    for (const TQtText& own : QtTexts)
+        if (std::strcmp(own.Context, context) == 0 && std::strcmp(own.Source, sourceText) == 0)
+            return QString::fromUtf8(own.Spanish);
     return {};
 }

@@ -1,8 +1,11 @@
-// Spanish for the texts of Qt's own dialogs that Qt's Spanish catalogue
-// lacks, so that the save and print dialogs show no English word.
+// Spanish for the texts of Qt's own widgets and dialogs: Qt's Spanish
+// catalogue, and for the texts it lacks, ours, so that the save and print
+// dialogs show no English word.
 #pragma once
 
 #include <QTranslator>
+
+#include <mutex>
 
 class TQtTextsEs : public QTranslator {
 public:
@@ -10,4 +13,11 @@ public:
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
                       int n) const override;
     bool isEmpty() const override { return false; }
+
+private:
+    // Read the first time Qt asks for a text, not at start: the window
+    // itself shows none of Qt's texts. Qt may ask from a worker thread (the
+    // file dialog's type column), hence the once flag.
+    mutable std::once_flag FCatalogueRead;
+    mutable QTranslator FCatalogue;
 };

@@ -6,10 +6,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QLibraryInfo>
 #include <QPixmap>
 #include <QStandardPaths>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -125,17 +123,8 @@ void SetUpApplication(QApplication& app) {
     app.installEventFilter(new TIconOnFirstExpose(&app));
 
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
-    // locale. windeployqt merges the catalogues into qt_es; without either
-    // they stay in English. The program's own texts fill the catalogue's gaps:
-    // asked last, they never replace one of its translations.
+    // locale.
     QCoreApplication::installTranslator(new TQtTextsEs(&app));
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_es"), folder) ||
-        translator->load(QStringLiteral("qt_es"), folder))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
 }
 
 void KeepStandardStreamsOpen() {

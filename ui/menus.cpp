@@ -34,10 +34,10 @@ QKeySequence Ctrl(Qt::Key key, Qt::KeyboardModifiers extra = Qt::NoModifier) {
 }
 
 // Qt writes keypad and Enter shortcuts as "Num++" and "Return" (translated,
-// "Num++" and "Retorno"): these items name their key in the shortcut column.
+// "Num++" and "Retorno"): these items name their key in the shortcut column,
+// with "Ctrl" as Qt's Spanish texts write it.
 QString WithKeyName(const char* caption, const char* key) {
-    return QString::fromUtf8(caption) + u'\t' + QCoreApplication::translate("QShortcut", "Ctrl") +
-           u'+' + QString::fromUtf8(key);
+    return QString::fromUtf8(caption) + QStringLiteral("\tCtrl+") + QString::fromUtf8(key);
 }
 
 } // namespace
