@@ -44,6 +44,18 @@ void PrintToTerminal(const QString& text) {
     std::fflush(stdout);
 }
 
+QIcon WindowIcon() {
+    // From the program's resources: a themed icon lookup costs start-up time.
+    // Read as PNG outright: guessing the format would load every image plugin.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/calculadora.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
 // Gives the program's windows their icon once the first one is on the
 // screen, so that decoding it does not delay the first window.
 class TIconOnFirstExpose : public QObject {
@@ -68,18 +80,6 @@ protected:
 };
 
 } // namespace
-
-QIcon WindowIcon() {
-    // From the program's resources: a themed icon lookup costs start-up time.
-    // Read as PNG outright: guessing the format would load every image plugin.
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QImageReader reader(QStringLiteral(":/icons/%1x%1/calculadora.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
-}
 
 QString UsageText() {
     return QStringLiteral("Uso: calculadora [--pick | -p] [--out=ARCHIVO] [--value=NUMERO]\n"

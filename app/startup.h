@@ -6,7 +6,6 @@
 #include <QStringList>
 
 class QApplication;
-class QIcon;
 
 // The texts printed by --help and --version, each ending with a newline.
 QString UsageText();
@@ -16,12 +15,9 @@ QString VersionText();
 // and returns true: the program then ends without a window. False otherwise.
 bool AnswerTerminalOption(const QStringList& args);
 
-// The program's icon in 16, 32, 48 and 64 pixels.
-QIcon WindowIcon();
-
 // Names the application, ties its windows to the desktop entry, gives them the
-// program's icon once the first one is shown and loads Qt's Spanish texts for
-// its own dialogs.
+// program's icon in 16, 32, 48 and 64 pixels once the first one is shown, and
+// gives Qt's own widgets and dialogs Spanish texts.
 void SetUpApplication(QApplication& app);
 
 // Opens /dev/null onto whichever of the standard input, output and error is

@@ -119,38 +119,6 @@ void BM_TryParseNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_TryParseNumber);
 
-// TryParseNumber's path for an English-style format, with the double parser
-// at its end, as it was before the engine read decimals.
-bool TryParseNumberDouble(const QString& s, double& value, const TNumberFormat& format) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 0x20)
-        --end;
-    QString text = WithAsciiDigits(s.mid(begin, end - begin));
-    text.remove(format.Thousands);
-    const auto parse = [&](const QString& decimal) {
-        const QByteArray utf8 = text.toUtf8();
-        const QByteArray sep = decimal.toUtf8();
-        return DoubleReference::ParseNumber(
-            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-            std::string_view(sep.constData(), static_cast<std::size_t>(sep.size())), value);
-    };
-    return parse(format.Decimal) || parse(QStringLiteral(","));
-}
-
-void BM_TryParseNumberDouble(benchmark::State& state) {
-    const TNumberFormat format = English();
-    const auto texts = GroupedTexts(format);
-    std::size_t i = 0;
-    double v = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(TryParseNumberDouble(texts[i++ & 4095], v, format));
-    }
-}
-BENCHMARK(BM_TryParseNumberDouble);
-
 void BM_QLocaleParseBaseline(benchmark::State& state) {
     const auto texts = GroupedTexts(English());
     const QLocale english(QLocale::English, QLocale::UnitedStates);

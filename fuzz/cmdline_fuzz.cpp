@@ -3,8 +3,6 @@
 #include "cmdline.h"
 #include "fuzz_util.h"
 
-#include <cmath>
-
 namespace {
 
 const char* const Names[] = {"--pick", "-p"};

@@ -26,6 +26,8 @@ const char* const SpokenMessages[] = {"Error: divisi√≥n entre 0", "Error: funci√
 
 // What the display says to a screen reader: "Resultado: 15".
 QString SpokenDisplay(const QString& shown) {
+    if (!shown.startsWith(QLatin1String("Error")))
+        return QStringLiteral("Resultado: ") + shown;
     for (const char* message : SpokenMessages) {
         const QString spoken = QString::fromUtf8(message);
         if (WithoutAccents(spoken) == shown)

@@ -105,8 +105,8 @@ void TfrmCalc::PrintHistoryClick() {
         QMessageBox::information(this, windowTitle(), EmptyHistoryText, QMessageBox::Ok);
         return;
     }
-    QString error;
-    if (!PrintHistory(this, HistoryLines(), &error))
+    const QString error = PrintHistory(this, HistoryLines());
+    if (!error.isEmpty())
         QMessageBox::critical(this, windowTitle(), QStringLiteral("No se pudo imprimir: ") + error,
                               QMessageBox::Ok);
 }

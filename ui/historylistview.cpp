@@ -19,8 +19,8 @@ bool HasDigit(QStringView text) {
     return false;
 }
 
-} // namespace
-
+// The text of FitHistoryLine, in the font's own size: " = result" whole,
+// even when it alone is too wide.
 QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qreal width) {
     if (metrics.horizontalAdvance(line) <= width)
         return line;
@@ -49,6 +49,8 @@ QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qrea
     }
     return Ellipsis + tail;
 }
+
+} // namespace
 
 THistoryLineShown FitHistoryLine(const QString& line, const QFont& font, qreal width) {
     const QFontMetricsF metrics(font);

@@ -6,18 +6,12 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-class QFontMetricsF;
-
-// What of a history line shows in width pixels: the whole line when it fits;
+// A history line as painted in width pixels: the whole line when it fits;
 // otherwise whole leading parts give way to "…", from the left, never part of
 // a number and never leaving a number right after the "…": "… - 13,45 = 6,55",
-// then "… = 6,55". " = result" is always kept whole, so when even "… = result"
-// is too wide it is returned all the same, for the caller to shrink the font.
-QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qreal width);
-
-// A history line as painted in width pixels: ElideHistoryLine's text, in the
-// font's own size or, when even "… = result" is too wide, as much smaller as
-// it takes (as the display does), so that no result is ever cut.
+// then "… = 6,55". " = result" is always kept whole: when even "… = result"
+// is too wide, the font is made as much smaller as it takes (as the display
+// does), so that no result is ever cut.
 struct THistoryLineShown {
     QString Text;
     qreal PointSize = 0;
@@ -37,7 +31,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// Paints history lines as ElideHistoryLine gives them, in the room the style
+// Paints history lines as FitHistoryLine gives them, in the room the style
 // leaves for text; the model keeps the whole line for the tooltip, saving and
 // printing.
 class THistoryDelegate : public QStyledItemDelegate {

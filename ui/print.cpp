@@ -93,17 +93,12 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines, QWidget* 
     return error;
 }
 
-bool PrintHistory(QWidget* parent, const QStringList& lines, QString* error) {
-    if (error)
-        error->clear();
+QString PrintHistory(QWidget* parent, const QStringList& lines) {
     QPrinter printer(QPrinter::HighResolution);
     {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
-            return true;
+            return {};
     }
-    const QString failure = PrintHistoryLines(printer, lines, parent);
-    if (error)
-        *error = failure;
-    return failure.isEmpty();
+    return PrintHistoryLines(printer, lines, parent);
 }

@@ -15,6 +15,5 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines,
                           QWidget* progressParent = nullptr);
 
 // Asks for the printer with the print dialog over parent, then prints.
-// Returns false with the failure's text in *error; true when printed or when
-// the user cancelled the dialog.
-bool PrintHistory(QWidget* parent, const QStringList& lines, QString* error);
+// Returns the failure's text; empty when printed or when the user cancelled.
+QString PrintHistory(QWidget* parent, const QStringList& lines);

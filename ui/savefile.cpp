@@ -83,6 +83,10 @@ namespace {
 
 const QString LockedText = QStringLiteral("Otro programa tiene el archivo bloqueado");
 
+TSaveResult Failed(int error) {
+    return TSaveResult::Failure(FileErrorText(error));
+}
+
 // Waits for an exclusive lock on the whole open file. False when another
 // program holds it for longer than any save takes; true also where the file
 // system has no locks, so the write goes ahead unlocked.
@@ -124,7 +128,7 @@ TSaveResult WriteInPlacePortable(const QString& path, const QByteArray& bytes) {
         return TSaveResult::Failure(qt_error_string(int(GetLastError())));
 #else
     if (::fsync(file.handle()) != 0)
-        return TSaveResult::Failure(FileErrorText(errno));
+        return Failed(errno);
 #endif
     return TSaveResult::Success();
 }
@@ -134,7 +138,7 @@ TSaveResult WriteInPlacePortable(const QString& path, const QByteArray& bytes) {
 TSaveResult SaveWholeFilePortable(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     if (info.isDir())
-        return TSaveResult::Failure(FileErrorText(EISDIR));
+        return Failed(EISDIR);
     if (info.exists() && !info.isFile()) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
@@ -268,10 +272,6 @@ const QString ForeignFileText =
     QStringLiteral("El archivo es de otro usuario en una carpeta compartida");
 const QString ForeignLinkText =
     QStringLiteral("El enlace es de otro usuario en una carpeta que otros pueden modificar");
-
-TSaveResult Failed(int error) {
-    return TSaveResult::Failure(FileErrorText(error));
-}
 
 // A file descriptor that closes itself.
 class TFd {

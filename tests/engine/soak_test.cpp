@@ -261,12 +261,9 @@ private:
             const TDecimal x = e.EntryValue();
             if (FormatNumber(x, FSep) != d)
                 return "shown value is not the entry value: " + FormatNumber(x, FSep);
-        }
-        // The rounded display reads back close to the kept value: within half
-        // a unit of the 15th digit.
-        if (formatted && d.find("Error") == std::string::npos && !e.Error()) {
+            // The rounded display reads back close to the kept value: within
+            // half a unit of the 15th digit.
             TDecimal shown;
-            const TDecimal x = e.EntryValue();
             if (!ParseNumber(d, FSep, shown))
                 return "shown value does not read";
             if (!x.IsZero() && (shown - x).Abs() > x.Abs() * TDecimal::FromString("5E-15"))

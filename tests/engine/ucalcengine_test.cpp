@@ -255,6 +255,10 @@ INSTANTIATE_TEST_SUITE_P(Cashier, EngineSequence, testing::Values(
     SequenceCase{"1 / 7 = neg * 7 =", "-1", {"1 / 7 = 0.142857142857143", "-0.142857142857143 * 7 = -1"}},
     // Typing, CE or C drop the kept digits: the typed or shown text counts.
     SequenceCase{"100 / 3 = CE * 3 =", "0", {"100 / 3 = 33.3333333333333", "0 * 3 = 0"}},
+    SequenceCase{"100 / 3 = C * 3 =", "0", {"100 / 3 = 33.3333333333333", "0 * 3 = 0"}},
+    SequenceCase{"100 / 3 = . + =", "0", {"100 / 3 = 33.3333333333333", "0 + 0 = 0"}},
+    // An error drops them too: a kept value then reads as 0.
+    SequenceCase{"2 - 5 = sqrt MS C MR", "0", {"2 - 5 = -3"}},
     SequenceCase{"100 / 3 = BS * 3 =", "100", {"100 / 3 = 33.3333333333333", "33.3333333333333 * 3 = 100"}},
     SequenceCase{"1 / 3 = 0 . 5 * 2 =", "1", {"1 / 3 = 0.333333333333333", "0.5 * 2 = 1"}},
     // Ties at the 15th digit round away from zero.
