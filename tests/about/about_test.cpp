@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {

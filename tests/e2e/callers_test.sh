@@ -47,12 +47,6 @@ AS_USER=(env "HOME=$E2E_TMP/home" setpriv "--reuid=$USER_UID" "--regid=$USER_UID
 # Root's runs go through env too, so both kinds of run take one form.
 AS_ROOT=(env)
 
-expect_bytes() { # FILE TEXT WHAT
-    printf '%s\r\n' "$2" >"$E2E_TMP/expected"
-    cmp -s "$E2E_TMP/expected" "$1" ||
-        e2e_fail "$3: [$(od -An -c "$1" | tr -s ' ' | head -c 300)], expected $2 CR LF"
-}
-
 # pick RC VALUE OUT RUNNER...: pick mode with a start value, confirmed with
 # Ctrl+Enter; the program must end with exit code RC.
 pick() {
@@ -90,7 +84,7 @@ closed_streams() { # CASE
     fi
     e2e_wait_exit 1
     [ "$E2E_RC" = 0 ] || e2e_fail "$1: exit code $E2E_RC"
-    expect_bytes "$out" 12.5 "$1"
+    e2e_expect_bytes "$out" 12.5 "$1"
 }
 for case in stderr-no-runtime-dir stderr-unknown-locale all-three; do
     closed_streams "$case"
@@ -111,7 +105,7 @@ long_names() { # FOLDER RUNNER...
         printf '41\r\n' >"$out"
         [ -z "$USER_UID" ] || chown -R "$(stat -c %u "$folder")" "$folder"
         pick 0 7 "$out" "$@"
-        expect_bytes "$out" 7 "result file of ${#out} bytes"
+        e2e_expect_bytes "$out" 7 "result file of ${#out} bytes"
         left=$(find "${out%/*}" -maxdepth 1 -name '*calc-tmp*' | wc -l)
         [ "$left" = 0 ] || e2e_fail "temporary files left beside the long name"
     done
@@ -134,7 +128,7 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$E2E_TMP/ro" 2>/dev/nu
     printf '41\r\n' >"$RO_MOUNT/r.txt"
     mount -o remount,ro "$RO_MOUNT"
     pick 2 5 "$RO_MOUNT/r.txt" "${AS_ROOT[@]}"
-    expect_bytes "$RO_MOUNT/r.txt" 41 "result file on a read-only mount"
+    e2e_expect_bytes "$RO_MOUNT/r.txt" 41 "result file on a read-only mount"
 else
     echo "no tmpfs mount here: the read-only mount case is skipped"
 fi
@@ -144,14 +138,14 @@ if [ -n "$USER_UID" ]; then
     chmod 444 "$E2E_TMP/locked-out/r.txt"
     chmod 555 "$E2E_TMP/locked-out"
     pick 2 5 "$E2E_TMP/locked-out/r.txt" "${AS_USER[@]}"
-    expect_bytes "$E2E_TMP/locked-out/r.txt" 41 "a file the user may not write"
+    e2e_expect_bytes "$E2E_TMP/locked-out/r.txt" 41 "a file the user may not write"
 fi
 printf '41\r\n' >"$E2E_TMP/kept.txt"
 e2e_start "$CALC" --pick "--out=$E2E_TMP/kept.txt" --value=5
 e2e_close "$E2E_WIN"
 e2e_wait_exit 20
 [ "$E2E_RC" = 0 ] || e2e_fail "closing without confirming: exit code $E2E_RC"
-expect_bytes "$E2E_TMP/kept.txt" 41 "closing without confirming"
+e2e_expect_bytes "$E2E_TMP/kept.txt" 41 "closing without confirming"
 
 if [ -n "$USER_UID" ]; then
     # 4. A sticky folder that everyone writes, such as /tmp, where the other
@@ -171,17 +165,17 @@ if [ -n "$USER_UID" ]; then
     }
     plant to-root.txt ln -s "$E2E_TMP/secret.txt" "$SHARED/to-root.txt"
     pick 2 5 "$SHARED/to-root.txt" "${AS_ROOT[@]}"
-    expect_bytes "$E2E_TMP/secret.txt" secreto "root's file behind another user's link"
+    e2e_expect_bytes "$E2E_TMP/secret.txt" secreto "root's file behind another user's link"
     [ -L "$SHARED/to-root.txt" ] || e2e_fail "the other user's link was replaced"
 
     plant to-user.txt ln -s "$E2E_TMP/home/own.txt" "$SHARED/to-user.txt"
     pick 2 5 "$SHARED/to-user.txt" "${AS_USER[@]}"
-    expect_bytes "$E2E_TMP/home/own.txt" propio "the user's file behind another user's link"
+    e2e_expect_bytes "$E2E_TMP/home/own.txt" propio "the user's file behind another user's link"
 
     plant theirs.txt sh -c "printf '41\r\n' >'$SHARED/theirs.txt' && chmod 666 '$SHARED/theirs.txt'"
     pick 2 5 "$SHARED/theirs.txt" "${AS_USER[@]}"
     pick 2 5 "$SHARED/theirs.txt" "${AS_ROOT[@]}"
-    expect_bytes "$SHARED/theirs.txt" 41 "another user's file in the shared folder"
+    e2e_expect_bytes "$SHARED/theirs.txt" 41 "another user's file in the shared folder"
     [ "$(stat -c %u "$SHARED/theirs.txt")" = "$OTHER_UID" ] || e2e_fail "the other user's file changed hands"
 
     # The user's own file there is written; the other user's temporary files
@@ -189,9 +183,9 @@ if [ -n "$USER_UID" ]; then
     plant r.txt.calc-tmp-Ab12Cd touch "$SHARED/r.txt.calc-tmp-Ab12Cd" "$SHARED/.calc-tmp-Ab12Cd"
     pick 0 6 "$SHARED/mine.txt" "${AS_USER[@]}"
     pick 0 8 "$SHARED/mine.txt" "${AS_USER[@]}"
-    expect_bytes "$SHARED/mine.txt" 8 "the user's own file in the shared folder"
+    e2e_expect_bytes "$SHARED/mine.txt" 8 "the user's own file in the shared folder"
     pick 0 9 "$SHARED/r.txt" "${AS_ROOT[@]}"
-    expect_bytes "$SHARED/r.txt" 9 "root's new file in the shared folder"
+    e2e_expect_bytes "$SHARED/r.txt" 9 "root's new file in the shared folder"
     for leftover in r.txt.calc-tmp-Ab12Cd .calc-tmp-Ab12Cd; do
         [ -e "$SHARED/$leftover" ] || e2e_fail "root's clean-up removed the other user's $leftover"
     done
@@ -218,13 +212,13 @@ signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
     e2e_confirm_traced_pick
     e2e_wait_until 10 grep -qE 'LOCK_EX\|LOCK_NB\) += -1 EAGAIN' "$E2E_TMP/flock.log" ||
         e2e_fail "the in-place write did not wait for the lock: [$(od -An -c "$spool/r.txt" | tr -s ' ')]"
-    expect_bytes "$spool/r.txt" 123456 "the file while another writer holds it"
+    e2e_expect_bytes "$spool/r.txt" 123456 "the file while another writer holds it"
     kill "$HOLDER"
     wait "$HOLDER" 2>/dev/null || true
     HOLDER=""
     e2e_wait_exit 20
     [ "$E2E_RC" = 0 ] || e2e_fail "in-place write after the lock: exit code $E2E_RC"
-    expect_bytes "$spool/r.txt" 7 "the file written in place"
+    e2e_expect_bytes "$spool/r.txt" 7 "the file written in place"
 
     # 6. Root runs a copy in a folder of the other user, whose settings file
     # is that user's link to a file only root may write.
@@ -238,33 +232,15 @@ signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
     xdotool key --clearmodifiers ctrl+h
     e2e_close "$E2E_WIN"
     e2e_wait_exit 20
-    expect_bytes "$E2E_TMP/secret.txt" secreto "root's file behind the settings link"
+    e2e_expect_bytes "$E2E_TMP/secret.txt" secreto "root's file behind the settings link"
 fi
 
 # 7. The history saved through the save dialog: under a name of 255 bytes,
 # and where it fails, a box.
-focus_dialog() {
-    e2e_wait_until 20 bash -c "xdotool search --all --onlyvisible --pid $E2E_PID --name '^Guardar historial' | grep -q ." ||
-        e2e_fail "no save dialog"
-    local dialog
-    dialog=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Guardar historial' | head -1)
-    xdotool windowfocus --sync "$dialog"
-    e2e_wait_until 10 bash -c "[ \"\$(xdotool getwindowfocus)\" = $dialog ]" || e2e_fail "the save dialog has no focus"
-}
-clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-# Types PATH into the dialog's name box, checked through the clipboard
-# before Return: keys typed before the box has the focus would be lost, and
-# Return would then save under the proposed name.
+# From the main window: an error box may have held the focus.
 save_history() { # PATH
     xdotool windowfocus --sync "$MAIN"
-    xdotool key --clearmodifiers ctrl+s
-    focus_dialog
-    e2e_wait_until 10 bash -c "xdotool key --clearmodifiers ctrl+a ctrl+c; [ \"\$(xclip -o -selection clipboard)\" = historial.txt ]" ||
-        e2e_fail "the name box of the save dialog does not answer"
-    xdotool type --delay 5 "$1"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    e2e_wait_until 10 clipboard_is "$1" || e2e_fail "the name box holds $(xclip -o -selection clipboard)"
-    xdotool key Return
+    e2e_save_history "$1" historial.txt
 }
 # The message box: a window of the program captioned like the main one, and
 # not there before.
@@ -295,7 +271,7 @@ e2e_wait_until 10 test -s "$longname" || {
     e2e_screenshot callers-long-history
     e2e_fail "the history under a long name was not saved"
 }
-expect_bytes "$longname" "12 + 3 = 15" "the history under a long name"
+e2e_expect_bytes "$longname" "12 + 3 = 15" "the history under a long name"
 
 # The box's text (its cause in Spanish) is checked headless in ui.history_test
 # and ui.savefile_test; here the failure must show a box and write nothing.

@@ -23,14 +23,11 @@ export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
 e2e_start "$CALC"
 MAIN=$E2E_WIN
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-shows() { [ "$(clipboard)" = "$1" ]; }
-
 # expect_display TEXT WHAT: the display, copied, reads TEXT.
 expect_display() {
     # The copy comes after every key typed before it, so it holds the result.
     e2e_handled || e2e_fail "$2: no answer to Ctrl+C"
-    shows "$1" || e2e_fail "$2: the display shows [$(clipboard)], expected [$1]"
+    e2e_clipboard_is "$1" || e2e_fail "$2: the display shows [$(e2e_clipboard)], expected [$1]"
 }
 
 # type_keys TEXT: characters typed into the window; Esc first clears the calculation.
@@ -66,20 +63,9 @@ for row in "${rows[@]}"; do
     expect_display "$display" "$keys"
 done
 
-# Ctrl+S: Qt's own save dialog, a full path typed into its file name box;
-# typed again while the dialog stays open (its box may not take keys yet).
-window_named() { xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
-xdotool key --clearmodifiers ctrl+s
-e2e_wait_until 20 has_window '^Guardar historial' || e2e_fail "no save dialog"
-save_once() {
-    local dialog
-    dialog=$(window_named '^Guardar historial')
-    [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" key --clearmodifiers ctrl+a &&
-        xdotool type --delay 20 "$SAVED" && xdotool key Return
-    e2e_wait_until 3 test -s "$SAVED"
-}
-e2e_wait_until 30 save_once || e2e_fail "the history was not saved to $SAVED"
+# Ctrl+S: Qt's own save dialog, a full path typed into its file name box.
+e2e_save_history "$SAVED"
+e2e_wait_until 30 test -s "$SAVED" || e2e_fail "the history was not saved to $SAVED"
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     e2e_fail "the save dialog stayed open"
 

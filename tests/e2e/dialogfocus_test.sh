@@ -16,15 +16,6 @@ INI="${CALC%/*}/calculadora.ini"
 e2e_start_xvfb
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
-has_line() { grep -qaxF "$2"$'\r' "$1"; }
-# The calculator's visible windows other than its main one, by title.
-other_window() {
-    xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null |
-        grep -vx "$MAIN" | head -1
-}
-has_other_window() { [ -n "$(other_window "$1")" ]; }
-no_other_window() { [ -z "$(other_window '.')" ]; }
-
 # The history panel 230 px wide at the right of a 660 x 480 window.
 printf '[Historial]\r\nAncho=230\r\n[Ventana]\r\nLeft=40\r\nTop=40\r\nWidth=660\r\nHeight=480\r\n' >"$INI"
 e2e_start "$CALC"
@@ -42,20 +33,20 @@ BUTTON_Y=$((WIN_Y + WIN_H - 18))
 # reaches the window (a dialog would take it) and hides the history.
 space_opens_nothing() {
     local title=$1 what=$2
-    e2e_wait_until 20 has_other_window "$title" || e2e_fail "$what: no dialog $title"
-    xdotool windowfocus --sync "$(other_window "$title")" 2>/dev/null || true
+    e2e_wait_until 20 e2e_has_other_window "$title" || e2e_fail "$what: no dialog $title"
+    xdotool windowfocus --sync "$(e2e_other_window "$title")" 2>/dev/null || true
     xdotool key Escape
-    e2e_wait_until 10 no_other_window || e2e_fail "$what: Escape left the dialog open"
+    e2e_wait_until 10 e2e_no_other_window || e2e_fail "$what: Escape left the dialog open"
     xdotool windowfocus --sync "$MAIN"
     xdotool key space
     xdotool key --clearmodifiers ctrl+h
-    e2e_wait_until 10 has_line "$INI" "Historial=0" || {
+    e2e_wait_until 10 e2e_has_line "$INI" "Historial=0" || {
         e2e_screenshot "dialogfocus-$title"
-        e2e_fail "$what: Space opened $(xdotool getwindowname "$(other_window .)" 2>/dev/null)"
+        e2e_fail "$what: Space opened $(xdotool getwindowname "$(e2e_other_window .)" 2>/dev/null)"
     }
-    no_other_window || e2e_fail "$what: a window opened after Space"
+    e2e_no_other_window || e2e_fail "$what: a window opened after Space"
     xdotool key --clearmodifiers ctrl+h
-    e2e_wait_until 10 has_line "$INI" "Historial=1" || e2e_fail "$what: Ctrl+H did not show the history"
+    e2e_wait_until 10 e2e_has_line "$INI" "Historial=1" || e2e_fail "$what: Ctrl+H did not show the history"
 }
 
 # A click on a history button does not keep the focus.
@@ -71,10 +62,10 @@ space_opens_nothing '^Guardar historial' "Tab to Guardar"
 
 # Ayuda > Acerca de...: Escape closes the box.
 xdotool key --clearmodifiers alt+y a
-e2e_wait_until 20 has_other_window '^Acerca de' || e2e_fail "no About box"
-xdotool windowfocus --sync "$(other_window '^Acerca de')" 2>/dev/null || true
+e2e_wait_until 20 e2e_has_other_window '^Acerca de' || e2e_fail "no About box"
+xdotool windowfocus --sync "$(e2e_other_window '^Acerca de')" 2>/dev/null || true
 xdotool key Escape
-e2e_wait_until 10 no_other_window || e2e_fail "Escape left the About box open"
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "Escape left the About box open"
 
 xdotool windowfocus --sync "$MAIN"
 e2e_quit

@@ -48,12 +48,6 @@ pick() {
     e2e_wait_exit 20
 }
 
-expect_bytes() { # FILE TEXT WHAT
-    printf '%s\r\n' "$2" >"$E2E_TMP/expected"
-    cmp -s "$E2E_TMP/expected" "$1" ||
-        e2e_fail "$3: [$(od -An -c "$1" | tr -s ' ')], expected $2 CR LF"
-}
-
 # Changes one option (Ctrl+H, history shown or hidden): one save, at once,
 # done before the window is closed.
 toggle_option() {
@@ -72,7 +66,7 @@ if [ -n "$TEST_UID" ]; then
     chmod 666 "$spool/r.txt"
     chmod 555 "$spool"
     pick 7 "$spool/r.txt" "${AS_USER[@]}"
-    expect_bytes "$spool/r.txt" 7 "result file in a read-only folder"
+    e2e_expect_bytes "$spool/r.txt" 7 "result file in a read-only folder"
 
     printf '[Opciones]\r\nHistorial=1\r\n' >"$INI"
     chmod 666 "$INI"
@@ -95,7 +89,7 @@ if ! e2e_wait_until 10 bash -c "! kill -0 $reader"; then
 fi
 wait "$reader" || true
 [ -p "$E2E_TMP/fifo" ] || e2e_fail "the FIFO was replaced"
-expect_bytes "$E2E_TMP/from-fifo" 8 "read from the FIFO"
+e2e_expect_bytes "$E2E_TMP/from-fifo" 8 "read from the FIFO"
 
 # /dev/stdout names the caller's own descriptor (here a regular file, the
 # program's output log): written there, not replaced.
@@ -126,7 +120,7 @@ if [ -n "$TEST_UID" ]; then
     pick 10 "$E2E_TMP/owned.txt"
     [ "$(stat -c %u:%g:%a "$E2E_TMP/owned.txt")" = "$TEST_UID:$TEST_UID:640" ] ||
         e2e_fail "result file now $(stat -c %u:%g:%a "$E2E_TMP/owned.txt")"
-    expect_bytes "$E2E_TMP/owned.txt" 10 "result file of another user"
+    e2e_expect_bytes "$E2E_TMP/owned.txt" 10 "result file of another user"
     rm -f "$INI"
 fi
 
@@ -135,7 +129,7 @@ fi
 printf 'x' >"$E2E_TMP/r.txt.calc-tmp-Ab12Cd"
 printf 'x' >"$E2E_TMP/r.txt.ajeno"
 pick 11 "$E2E_TMP/r.txt"
-expect_bytes "$E2E_TMP/r.txt" 11 "result beside a leftover"
+e2e_expect_bytes "$E2E_TMP/r.txt" 11 "result beside a leftover"
 [ ! -e "$E2E_TMP/r.txt.calc-tmp-Ab12Cd" ] || e2e_fail "leftover temporary file kept"
 [ -e "$E2E_TMP/r.txt.ajeno" ] || e2e_fail "a file of someone else was removed"
 left=$(find "$E2E_TMP" -maxdepth 1 -name 'r.txt?*' ! -name 'r.txt.ajeno' | wc -l)
@@ -151,7 +145,7 @@ E2E_PID=$!
 e2e_confirm_traced_pick
 e2e_wait_exit 20
 [ "$E2E_RC" = 2 ] || e2e_fail "a failed sync ended with exit code $E2E_RC, not 2"
-expect_bytes "$E2E_TMP/synced.txt" 41 "result after a failed sync"
+e2e_expect_bytes "$E2E_TMP/synced.txt" 41 "result after a failed sync"
 left=$(find "$E2E_TMP" -maxdepth 1 -name 'synced.txt?*' | wc -l)
 [ "$left" = 0 ] || e2e_fail "temporary file left after a failed sync"
 

@@ -18,6 +18,11 @@
 #                         (fails when no copy arrives)
 #   e2e_type_into_box TEXT  types TEXT over the focused text box and waits until
 #                         the box holds exactly TEXT (read back with Ctrl+A Ctrl+C)
+#   e2e_window_named TITLE  the first visible window of E2E_PID whose title matches
+#   e2e_other_window TITLE  the same, other than its main window E2E_WIN
+#   e2e_has_line FILE TEXT  FILE holds the line TEXT ended by CR LF
+#   e2e_expect_bytes FILE TEXT WHAT  FILE holds exactly TEXT and CR LF, or fails
+#   e2e_save_history PATH [PROPOSED]  Ctrl+S, PATH typed into the save dialog, Return
 #   e2e_fail MSG          prints MSG and the program's output, exits 1
 #   e2e_open_root_for_users  lets other users search "/" until the test ends
 
@@ -106,6 +111,28 @@ e2e_window_of() {
 e2e_has_window() {
     E2E_WIN=$(e2e_window_of "$1")
     [ -n "$E2E_WIN" ]
+}
+
+# Windows of E2E_PID by title: dialogs and boxes come from the same process.
+e2e_window_named() {
+    xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1
+}
+e2e_has_window_named() { [ -n "$(e2e_window_named "$1")" ]; }
+e2e_other_window() {
+    xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null |
+        grep -vx "$E2E_WIN" | head -1
+}
+e2e_has_other_window() { [ -n "$(e2e_other_window "$1")" ]; }
+e2e_no_other_window() { [ -z "$(e2e_other_window "${1:-.}")" ]; }
+e2e_focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+e2e_has_line() { [ -f "$1" ] && grep -qaxF "$2"$'\r' "$1"; }
+
+e2e_expect_bytes() { # FILE TEXT WHAT
+    [ -f "$1" ] || e2e_fail "$3: no file"
+    printf '%s\r\n' "$2" >"$E2E_TMP/expected"
+    cmp -s "$E2E_TMP/expected" "$1" ||
+        e2e_fail "$3: [$(od -An -c "$1" | tr -s ' ' | head -c 300)], expected $2 CR LF"
 }
 
 e2e_start() {
@@ -218,4 +245,20 @@ e2e_type_into_box() {
         if e2e_wait_until 5 e2e_box_holds "$1"; then return 0; fi
     done
     e2e_fail "the text box does not hold $1"
+}
+
+# Keys typed before the dialog's box has the focus would be lost, and Return
+# would then save under the proposed name: the box is read back first.
+e2e_save_history() { # PATH [PROPOSED]
+    local dialog
+    xdotool key --clearmodifiers ctrl+s
+    e2e_wait_until 20 e2e_has_window_named '^Guardar historial' || e2e_fail "no save dialog"
+    dialog=$(e2e_window_named '^Guardar historial')
+    xdotool windowfocus --sync "$dialog"
+    e2e_wait_until 10 e2e_focus_is "$dialog" || e2e_fail "the save dialog has no focus"
+    if [ -n "${2:-}" ]; then
+        e2e_wait_until 10 e2e_box_holds "$2" || e2e_fail "the name box of the save dialog does not answer"
+    fi
+    e2e_type_into_box "$1"
+    xdotool key Return
 }

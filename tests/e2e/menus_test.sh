@@ -10,15 +10,6 @@ BIN=${1:?usage: menus_test.sh /path/to/calculadora}
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init
 
-# has_line FILE TEXT: FILE holds the line TEXT ended by CR LF.
-has_line() { grep -qaxF "$2"$'\r' "$1"; }
-
-# The first visible window of the calculator whose title matches a pattern.
-window_named() {
-    xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null | head -1
-}
-has_window() { [ -n "$(window_named "$1")" ]; }
-
 fail() {
     if [ -f "$INI" ]; then
         echo "--- settings file:" >&2
@@ -40,12 +31,12 @@ MAIN=$E2E_WIN
 
 # Ctrl+H: history hidden and the option written at once.
 xdotool key --clearmodifiers ctrl+h
-e2e_wait_until 10 has_line "$INI" "Historial=0" || fail "Ctrl+H did not write Historial=0"
+e2e_wait_until 10 e2e_has_line "$INI" "Historial=0" || fail "Ctrl+H did not write Historial=0"
 grep -qaxF $'[Opciones]\r' "$INI" || fail "no [Opciones] section"
 
 # Ctrl+H again: shown again, so completed operations are recorded.
 xdotool key --clearmodifiers ctrl+h
-e2e_wait_until 10 has_line "$INI" "Historial=1" || fail "Ctrl+H did not write Historial=1"
+e2e_wait_until 10 e2e_has_line "$INI" "Historial=1" || fail "Ctrl+H did not write Historial=1"
 
 xdotool type --delay 30 "12+3"
 xdotool key Return
@@ -53,12 +44,7 @@ xdotool type --delay 30 "2*3"
 xdotool key Return
 
 # Ctrl+S: Qt's own save dialog; a full path typed into its file name box.
-xdotool key --clearmodifiers ctrl+s
-e2e_wait_until 20 has_window '^Guardar historial' || fail "no save dialog"
-DIALOG=$(window_named '^Guardar historial')
-xdotool windowfocus --sync "$DIALOG"
-e2e_type_into_box "$SAVED"
-xdotool key Return
+e2e_save_history "$SAVED"
 e2e_wait_until 10 test -s "$SAVED" || fail "the history was not saved to $SAVED"
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     fail "the save dialog stayed open"
@@ -75,6 +61,6 @@ xdotool windowfocus --sync "$MAIN"
 xdotool key --clearmodifiers ctrl+q
 e2e_wait_exit 10
 [ "$E2E_RC" = 0 ] || fail "exit code $E2E_RC"
-has_line "$INI" "Historial=1" || fail "the history option was not kept on exit"
+e2e_has_line "$INI" "Historial=1" || fail "the history option was not kept on exit"
 
 echo "PASS: menus end to end"

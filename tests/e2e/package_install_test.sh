@@ -69,7 +69,6 @@ e2e_start_xvfb
 AS_USER=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups
     env -i HOME="$USER_HOME" USER="$USER_NAME" LOGNAME="$USER_NAME" PATH=/usr/bin:/bin
     DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
-has_line() { [ -f "$1" ] && grep -qaxF "$2"$'\r' "$1"; }
 closes() {
     e2e_close "$E2E_WIN"
     e2e_wait_exit 10
@@ -94,15 +93,15 @@ icon_sizes() {
 has_icon() { [ "$(icon_sizes)" = "16x16 32x32 48x48 64x64 " ]; }
 e2e_wait_until 10 has_icon || e2e_fail "window icon sizes: [$(icon_sizes)], expected 16, 32, 48 and 64"
 xdotool key --clearmodifiers ctrl+h
-e2e_wait_until 10 has_line "$USER_INI" "Historial=0" || e2e_fail "Ctrl+H did not write Historial=0 to $USER_INI"
+e2e_wait_until 10 e2e_has_line "$USER_INI" "Historial=0" || e2e_fail "Ctrl+H did not write Historial=0 to $USER_INI"
 [ "$(stat -c %U "$USER_INI")" = "$USER_NAME" ] || e2e_fail "$USER_INI not owned by $USER_NAME"
 closes
 
 # Second start: the history starts hidden, so Ctrl+H now shows it.
 e2e_start "${AS_USER[@]}" /usr/bin/calculadora
-has_line "$USER_INI" "Historial=0" || e2e_fail "the option was lost at the next start"
+e2e_has_line "$USER_INI" "Historial=0" || e2e_fail "the option was lost at the next start"
 xdotool key --clearmodifiers ctrl+h
-e2e_wait_until 10 has_line "$USER_INI" "Historial=1" ||
+e2e_wait_until 10 e2e_has_line "$USER_INI" "Historial=1" ||
     e2e_fail "the second start did not begin with the history hidden"
 closes
 
@@ -117,7 +116,7 @@ NO_HOME=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups
     DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
 e2e_start "${NO_HOME[@]}" /usr/bin/calculadora
 xdotool key --clearmodifiers ctrl+h
-e2e_wait_until 10 has_line "$USER_INI" "Historial=0" ||
+e2e_wait_until 10 e2e_has_line "$USER_INI" "Historial=0" ||
     e2e_fail "without HOME the option did not reach $USER_INI"
 closes
 [ ! -e "$E2E_TMP/cwd/relativa" ] || e2e_fail "a relative XDG_CONFIG_HOME was used"
@@ -127,7 +126,7 @@ ROOT_HOME="$E2E_TMP/roothome"
 mkdir -p "$ROOT_HOME"
 e2e_start env -u XDG_CONFIG_HOME HOME="$ROOT_HOME" /usr/bin/calculadora
 xdotool key --clearmodifiers ctrl+h
-e2e_wait_until 10 has_line "$ROOT_HOME/.config/calculadora/calculadora.ini" "Historial=0" ||
+e2e_wait_until 10 e2e_has_line "$ROOT_HOME/.config/calculadora/calculadora.ini" "Historial=0" ||
     e2e_fail "root's option was not written to its configuration folder"
 closes
 

@@ -9,22 +9,13 @@ BIN=${1:?usage: print_test.sh /path/to/calculadora}
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init
 
-has_line() { grep -qaxF "$2"$'\r' "$1"; }
-# The calculator's visible windows other than its main one, by title.
-other_window() {
-    xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null |
-        grep -vx "$MAIN" | head -1
-}
-has_other_window() { [ -n "$(other_window "$1")" ]; }
-no_other_window() { [ -z "$(other_window "$1")" ]; }
-
 # After a dialog or box closed: Ctrl+H still reaches the window and writes
 # the option at once.
 still_responds() {
     local ini="${1%/*}/calculadora.ini"
     xdotool windowfocus --sync "$MAIN" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+h
-    e2e_wait_until 10 has_line "$ini" "Historial=0" || e2e_fail "no answer to Ctrl+H after $2"
+    e2e_wait_until 10 e2e_has_line "$ini" "Historial=0" || e2e_fail "no answer to Ctrl+H after $2"
 }
 
 type_sum() {
@@ -40,15 +31,15 @@ e2e_start "$CALC"
 MAIN=$E2E_WIN
 type_sum
 xdotool key --clearmodifiers ctrl+p
-e2e_wait_until 20 has_other_window '^Imprimir' || {
+e2e_wait_until 20 e2e_has_other_window '^Imprimir' || {
     e2e_screenshot print-no-dialog
     e2e_fail "no print dialog"
 }
 sleep 0.5 # painted, for the screenshot
 e2e_screenshot print-dialog
-xdotool windowfocus --sync "$(other_window '^Imprimir')" 2>/dev/null || true
+xdotool windowfocus --sync "$(e2e_other_window '^Imprimir')" 2>/dev/null || true
 xdotool key Escape
-e2e_wait_until 10 no_other_window '.' || e2e_fail "the print dialog stayed open"
+e2e_wait_until 10 e2e_no_other_window '.' || e2e_fail "the print dialog stayed open"
 still_responds "$CALC" "the print dialog"
 e2e_quit
 

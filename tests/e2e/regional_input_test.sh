@@ -18,13 +18,6 @@ e2e_start_xvfb
 CALC=$(e2e_copy_binary "$BIN")
 OUT="$E2E_TMP/r.txt"
 
-expect_result() { # TEXT WHAT
-    [ -f "$OUT" ] || e2e_fail "$2: no result file"
-    printf '%s\r\n' "$1" >"$E2E_TMP/expected"
-    cmp -s "$E2E_TMP/expected" "$OUT" ||
-        e2e_fail "$2: result [$(od -An -c "$OUT" | tr -s ' ')], expected $1 CR LF"
-}
-
 # start_pick LOCALE ARGS...: pick mode under a locale, result to $OUT.
 start_pick() {
     local locale=$1
@@ -42,7 +35,7 @@ confirm() {
 # Another platform plugin would start a window that nobody sees.
 start_pick C.UTF-8 --value=3 -platform offscreen
 confirm
-expect_result 3 "-platform offscreen"
+e2e_expect_bytes "$OUT" 3 "-platform offscreen"
 
 # A mirrored layout would put the history where the accept strip is, and the
 # caption and the size must be the program's own.
@@ -54,7 +47,7 @@ e2e_geometry "$E2E_WIN"
 # The accept strip: the bottom 46 px of the calculator area, at the left.
 xdotool mousemove --window "$E2E_WIN" 60 $((WIN_H - 23)) click 1
 e2e_wait_exit 20
-expect_result 4 "-reverse"
+e2e_expect_bytes "$OUT" 4 "-reverse"
 
 # 2. A result path that is not UTF-8 is used byte for byte.
 raw="$E2E_TMP/r"$'\xe9'".txt"
@@ -87,7 +80,7 @@ for c in "${paste_cases[@]}"; do
     start_pick "$locale" --value=7
     xdotool key --clearmodifiers ctrl+v
     confirm
-    expect_result "$expected" "paste of [$text] under $locale"
+    e2e_expect_bytes "$OUT" "$expected" "paste of [$text] under $locale"
 done
 
 # 4. Native digits and the locale's own decimal sign from the keyboard.
@@ -98,13 +91,13 @@ type_case() { # LOCALE TEXT EXPECTED WHAT
     local try
     for try in 1 2 3; do
         start_pick "$1"
-        e2e_handled
+        e2e_handled || e2e_fail "$4: no answer to Ctrl+C"
         xdotool type --delay 40 "$2"
         confirm
         if [ -f "$OUT" ] && [ "$(cat "$OUT")" = "$3"$'\r' ]; then return 0; fi
         echo "$4: attempt $try gave [$(od -An -c "$OUT" 2>/dev/null | tr -s ' ')]" >&2
     done
-    expect_result "$3" "$4"
+    e2e_expect_bytes "$OUT" "$3" "$4"
 }
 type_case fa_IR.UTF-8 $'\u06f1\u06f2\u066b\u06f5' 12.5 "typed Persian digits under fa_IR"
 type_case ar_EG.UTF-8 $'\u0663\u066b\u0662\u0665' 3.25 "typed Arabic-Indic digits under ar_EG"
@@ -112,6 +105,6 @@ type_case ar_EG.UTF-8 $'\u0663\u066b\u0662\u0665' 3.25 "typed Arabic-Indic digit
 # 5. --value= with native digits and the locale's decimal sign.
 start_pick fa_IR.UTF-8 --value=$'\u06f1\u06f2\u066b\u06f5'
 confirm
-expect_result 12.5 "--value= in Persian digits"
+e2e_expect_bytes "$OUT" 12.5 "--value= in Persian digits"
 
 echo "regional_input_test: ok"

@@ -12,13 +12,12 @@ e2e_start_xvfb
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 CALC=$(e2e_copy_binary "$BIN")
 INI="$E2E_TMP/bin/calculadora.ini"
-has_line() { grep -qaxF "$1"$'\r' "$INI"; }
 
 e2e_start "$CALC"
 xdotool key --clearmodifiers ctrl+KP_Add
-e2e_wait_until 5 has_line "TamLetra=11" || e2e_fail "Ctrl + keypad plus did not make the history font 11 pt"
+e2e_wait_until 5 e2e_has_line "$INI" "TamLetra=11" || e2e_fail "Ctrl + keypad plus did not make the history font 11 pt"
 xdotool key --clearmodifiers ctrl+KP_Subtract ctrl+KP_Subtract
-e2e_wait_until 5 has_line "TamLetra=9" || e2e_fail "Ctrl + keypad minus did not make the history font 9 pt"
+e2e_wait_until 5 e2e_has_line "$INI" "TamLetra=9" || e2e_fail "Ctrl + keypad minus did not make the history font 9 pt"
 e2e_close "$E2E_WIN"
 e2e_wait_exit 20
 echo "workday_shortcuts_test: ok"

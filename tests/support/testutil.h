@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <ostream>
 
 class QAction;
 class QLabel;
@@ -21,6 +22,11 @@ class QSplitter;
 class QListView;
 class QWidget;
 class TCalcButton;
+
+// gtest's failure messages show a QString as text; global, so ADL finds it.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Puts regional separators in place for the lifetime of the object.
 class ScopedNumberFormat {

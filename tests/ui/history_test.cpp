@@ -16,7 +16,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -28,13 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
-#include <deque>
-#include <functional>
 #include <gtest/gtest.h>
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

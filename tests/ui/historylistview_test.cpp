@@ -2,16 +2,13 @@
 // whole, and that the painted text keeps clear of the list's edge.
 #include "historylistview.h"
 #include "historymodel.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

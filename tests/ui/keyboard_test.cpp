@@ -8,7 +8,6 @@
 #include "testutil.h"
 #include "window.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>

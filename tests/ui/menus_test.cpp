@@ -24,7 +24,6 @@
 #include <QSplitterHandle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 

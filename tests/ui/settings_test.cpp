@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
