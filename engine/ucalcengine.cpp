@@ -8,8 +8,9 @@ namespace {
 constexpr const char* MsgDivByZero = "Error: division entre 0";
 constexpr const char* MsgInvalid = "Error: funcion no valida";
 
-// Digits the typed number may hold, the decimal separator counted as one.
-constexpr std::size_t MaxEntryLength = 16;
+// Digits a typed number may hold: as many as a result shows, so that what is
+// typed is what the history and the result file give back.
+constexpr std::size_t MaxEntryDigits = 15;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -250,14 +251,11 @@ TDecimal ApplyOp(const TDecimal& a, const TDecimal& b, TCalcOp op, bool& ok) {
 TCalcEngine::TCalcEngine(std::string decimalSeparator)
     : FDecimal(decimalSeparator.empty() ? std::string(".") : std::move(decimalSeparator)) {}
 
-std::size_t TCalcEngine::EntryLength() const {
-    std::string_view body = FDisplay;
-    if (!body.empty() && body.front() == '-')
-        body.remove_prefix(1);
-    std::size_t length = body.size();
-    if (body.find(FDecimal) != std::string_view::npos)
-        length -= FDecimal.size() - 1;
-    return length;
+std::size_t TCalcEngine::EntryDigits() const {
+    std::size_t digits = 0;
+    for (const char c : FDisplay)
+        digits += IsDigit(c) ? 1 : 0;
+    return digits;
 }
 
 void TCalcEngine::InputDigit(int digit) {
@@ -280,7 +278,7 @@ void TCalcEngine::InputDigit(int digit) {
             FDisplay.clear();
         else if (FDisplay == "-0")
             FDisplay = "-";
-        if (EntryLength() < MaxEntryLength)
+        if (EntryDigits() < MaxEntryDigits)
             FDisplay += static_cast<char>('0' + digit);
     }
     FHasEntry = true;
@@ -363,15 +361,23 @@ void TCalcEngine::Equals() {
     FHistoryLine.clear();
     if (FError)
         return;
-    // "=" right after "=" repeats the last operation on the result.
+    // "=" after "=" repeats the last operation on the number shown: the last
+    // result, or what was typed, loaded or changed since.
     const bool repeat = FPendingOp == opNone;
     const TCalcOp op = repeat ? FRepeatOp : FPendingOp;
-    if (op == opNone)
+    if (op == opNone) {
+        // Nothing to compute, but the entry ends: the next digit starts a new
+        // number, and "12." shows as 12.
+        if (!FKeptSet)
+            ShowValue(EntryValue());
+        FTyping = false;
         return;
+    }
+    const TDecimal left = repeat ? EntryValue() : FAccumulator;
     const TDecimal x = repeat ? FRepeatOperand : EntryValue();
-    const std::string a = FormatNumber(FAccumulator, FDecimal);
+    const std::string a = FormatNumber(left, FDecimal);
     bool ok = true;
-    const TDecimal r = ApplyOp(FAccumulator, x, op, ok);
+    const TDecimal r = ApplyOp(left, x, op, ok);
     if (!ok) {
         SetError(MsgDivByZero);
         return;

@@ -98,9 +98,8 @@ private:
                             const char* after);
     // Shows a computed or loaded value and keeps its digits behind the display.
     void ShowValue(const TDecimal& value);
-    // Characters of the typed number without its sign; the separator counts
-    // as one character whatever its length in bytes.
-    std::size_t EntryLength() const;
+    // Digits of the typed number, without its sign and separator.
+    std::size_t EntryDigits() const;
 
     std::string FDisplay = "0";
     TDecimal FAccumulator;

@@ -119,6 +119,10 @@ public:
     // with the commands that led to it.
     std::string Run(long n) {
         for (long i = 0; i < n; ++i) {
+            FPrevious = FLast;
+            FBeforeExpr = FEngine.ExpressionText();
+            FBeforeShown = FormatNumber(FEngine.EntryValue(), FSep);
+            FBeforeError = FEngine.Error();
             const std::string cmd = Step();
             FRecent.push_back(cmd);
             if (FRecent.size() > 40)
@@ -143,7 +147,8 @@ private:
         std::string name = SoakCmdNames[FLast];
         switch (FLast) {
         case scDigit: {
-            int d = int(FRng() % 10);
+            const int d = int(FRng() % 10);
+            FLastDigit = d;
             FEngine.InputDigit(d);
             return name + std::to_string(d);
         }
@@ -229,10 +234,8 @@ private:
                 return "typing without an entry";
             if (e.Error())
                 return "typing in the error state";
-            const std::size_t unsignedLen = d.size() - (d[0] == '-' ? 1 : 0);
-            const bool hasSep = d.find(FSep) != std::string::npos;
-            if (digits > 16 || unsignedLen > 16 + (hasSep ? FSep.size() : 0))
-                return "typed number longer than 16 characters";
+            if (digits > 15)
+                return "typed number of more than 15 digits";
         }
         if (e.Error() && e.PendingOp() != opNone)
             return "operator pending in the error state";
@@ -252,11 +255,11 @@ private:
                 : expr != FormatNumber(e.Accumulator(), FSep) + " " + OpSymbol(e.PendingOp()))
             return "expression text does not match the pending operation";
 
-        // A value the engine has just shown is the value it goes on with.
+        // A value the engine has just shown is the value it goes on with;
+        // "=" shows even a number it does not compute with as a result.
         const bool formatted = FLast == scPercent || FLast == scSqrt || FLast == scSquare ||
                                FLast == scReciprocal || (FLast == scMemRecall && e.MemorySet()) ||
-                               FLast == scSetValue ||
-                               (FLast == scEquals && !e.HistoryLine().empty());
+                               FLast == scSetValue || FLast == scEquals;
         if (formatted && !e.Error() && d.find("Error") == std::string::npos) {
             const TDecimal x = e.EntryValue();
             if (FormatNumber(x, FSep) != d)
@@ -270,7 +273,16 @@ private:
                 return "shown value is not the kept value rounded";
         }
 
+        // A digit after "=" starts a new number.
+        if (FLast == scDigit && FPrevious == scEquals && d != std::to_string(FLastDigit))
+            return "a digit after \"=\" did not start a new number";
+
         const std::string& h = e.HistoryLine();
+        // "=" computes with the pending operation's left operand, or repeats
+        // the last one on the number that was shown.
+        if (FLast == scEquals && !h.empty() &&
+            !StartsWith(h, (FBeforeExpr.empty() ? FBeforeShown : FBeforeExpr) + " "))
+            return "\"=\" did not take the shown number or the pending operation";
         const bool completes = FLast == scEquals || FLast == scPercent || FLast == scSqrt ||
                                FLast == scSquare || FLast == scReciprocal;
         if (!h.empty()) {
@@ -290,10 +302,9 @@ private:
                 return "history line of the wrong form";
         } else if (completes && !e.Error()) {
             // Square, percent and the others complete whenever no error stops them.
-            if (FLast != scEquals && !FWasError)
+            if (FLast != scEquals && !FBeforeError)
                 return "completed operation without a history line";
         }
-        FWasError = e.Error();
         return {};
     }
 
@@ -302,7 +313,12 @@ private:
     std::mt19937_64 FRng;
     std::discrete_distribution<int> FPick;
     TSoakCmd FLast = scClear;
-    mutable bool FWasError = false;
+    // The command before the last one, and what was shown before the last one.
+    TSoakCmd FPrevious = scClear;
+    int FLastDigit = 0;
+    std::string FBeforeExpr;
+    std::string FBeforeShown;
+    bool FBeforeError = false;
     std::deque<std::string> FRecent;
 };
 

@@ -109,13 +109,18 @@ INSTANTIATE_TEST_SUITE_P(Entry, EngineSequence, testing::Values(
     SequenceCase{"0 5", "5", {}},
     SequenceCase{"00", "0", {}},
     SequenceCase{"5 000", "5000", {}},
-    SequenceCase{"9999999999999999", "9999999999999999", {}},
-    SequenceCase{"99999999999999999", "9999999999999999", {}},
-    SequenceCase{"1 neg 234567890123456789", "-1234567890123456", {}},
+    // An entry holds 15 digits; the sign and the separator do not count,
+    // leading zeros do.
+    SequenceCase{"999999999999999", "999999999999999", {}},
+    SequenceCase{"9999999999999999", "999999999999999", {}},
+    SequenceCase{"1 neg 234567890123456789", "-123456789012345", {}},
     SequenceCase{"0 . 123456789012345", "0.12345678901234", {}},
+    SequenceCase{"0 . 000000000000001", "0.00000000000000", {}},
     SequenceCase{"123456789012345 . 6", "123456789012345.", {}},
     SequenceCase{"12345678901234 . 56", "12345678901234.5", {}},
-    SequenceCase{"1234567890123456 . 7", "1234567890123456.", {}},
+    SequenceCase{"1234567890123456 . 7", "123456789012345.", {}},
+    SequenceCase{"1234567890123 000", "123456789012300", {}},
+    SequenceCase{"1234567890123456 =", "123456789012345", {}},
     SequenceCase{". .", "0.", {}},
     SequenceCase{"1 . 5 . 2", "1.52", {}},
     SequenceCase{"12 BS", "1", {}},
@@ -137,8 +142,25 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, EngineSequence, testing::Values(
     SequenceCase{"2 + * 3 =", "6", {"2 * 3 = 6"}},
     SequenceCase{"5 + =", "10", {"5 + 5 = 10"}},
     SequenceCase{"2 + 3 = = =", "11", {"2 + 3 = 5", "5 + 3 = 8", "8 + 3 = 11"}},
-    SequenceCase{"2 + 3 = 7 =", "8", {"2 + 3 = 5", "5 + 3 = 8"}},
+    // A repeated "=" takes the number shown: the result, or what was
+    // typed, loaded, negated or computed since.
+    SequenceCase{"2 + 3 = 7 =", "10", {"2 + 3 = 5", "7 + 3 = 10"}},
+    SequenceCase{"2 + 3 = 4 =", "7", {"2 + 3 = 5", "4 + 3 = 7"}},
+    SequenceCase{"100 - 37 . 85 = 50 =", "12.15", {"100 - 37.85 = 62.15", "50 - 37.85 = 12.15"}},
+    SequenceCase{"5 + 3 = neg =", "-5", {"5 + 3 = 8", "-8 + 3 = -5"}},
+    SequenceCase{"2 + 3 = CE =", "3", {"2 + 3 = 5", "0 + 3 = 3"}},
+    SequenceCase{"2 + 3 = v=10 =", "13", {"2 + 3 = 5", "10 + 3 = 13"}},
+    SequenceCase{"2 + 3 = sqr =", "28", {"2 + 3 = 5", "sqr(5) = 25", "25 + 3 = 28"}},
+    SequenceCase{"7 MS C 2 * 3 = MR =", "21", {"2 * 3 = 6", "7 * 3 = 21"}},
     SequenceCase{"2 + 3 = 7 + 1 =", "8", {"2 + 3 = 5", "7 + 1 = 8"}},
+    // "=" with nothing to compute ends the entry and shows the result form.
+    SequenceCase{"50 = 7", "7", {}},
+    SequenceCase{"12 . =", "12", {}},
+    SequenceCase{"0 . 50 =", "0.5", {}},
+    SequenceCase{". neg =", "0", {}},
+    SequenceCase{"12 . MS =", "12", {}},
+    SequenceCase{"12 = BS", "12", {}},
+    SequenceCase{"12 = . 5", "0.5", {}},
     SequenceCase{"10 - 4 = =", "2", {"10 - 4 = 6", "6 - 4 = 2"}},
     SequenceCase{"1 / 3 =", "0.333333333333333", {"1 / 3 = 0.333333333333333"}},
     SequenceCase{"0 . 1 + 0 . 2 =", "0.3", {"0.1 + 0.2 = 0.3"}},
@@ -231,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Cashier, EngineSequence, testing::Values(
     SequenceCase{"1 . 1 * = = =", "1.4641",
                  {"1.1 * 1.1 = 1.21", "1.21 * 1.1 = 1.331", "1.331 * 1.1 = 1.4641"}},
     SequenceCase{"3 . 3 - 1 . 1 = =", "1.1", {"3.3 - 1.1 = 2.2", "2.2 - 1.1 = 1.1"}},
+    SequenceCase{"100 / 3 = = 6 =", "2", {"100 / 3 = 33.3333333333333", "33.3333333333333 / 3 = 11.1111111111111", "6 / 3 = 2"}},
+    SequenceCase{"100 / 3 = * 3 = =", "300", {"100 / 3 = 33.3333333333333", "33.3333333333333 * 3 = 100", "100 * 3 = 300"}},
     // Memory sums: the memory keys end the entry.
     SequenceCase{"5 M+ 3 M+ MR", "8", {}},
     SequenceCase{"1001 MS 2", "2", {}},
@@ -262,12 +286,12 @@ INSTANTIATE_TEST_SUITE_P(Cashier, EngineSequence, testing::Values(
     SequenceCase{"100 / 3 = BS * 3 =", "100", {"100 / 3 = 33.3333333333333", "33.3333333333333 * 3 = 100"}},
     SequenceCase{"1 / 3 = 0 . 5 * 2 =", "1", {"1 / 3 = 0.333333333333333", "0.5 * 2 = 1"}},
     // Ties at the 15th digit round away from zero.
-    SequenceCase{"1234567890123445 + 0 =", "1.23456789012345E15", {"1.23456789012345E15 + 0 = 1.23456789012345E15"}},
-    SequenceCase{"1234567890123445 neg + 0 =", "-1.23456789012345E15", {"-1.23456789012345E15 + 0 = -1.23456789012345E15"}},
-    SequenceCase{"1234567890123445 / 1000 =", "1234567890123.45", {"1.23456789012345E15 / 1000 = 1234567890123.45"}},
-    SequenceCase{"1234567890123445 / 1000000000000000 =", "1.23456789012345", {"1.23456789012345E15 / 1E15 = 1.23456789012345"}},
-    SequenceCase{"9999999999999995 / 10 =", "1E15", {"1E16 / 10 = 1E15"}},
-    SequenceCase{"9999999999999994 / 10 =", "999999999999999", {"9.99999999999999E15 / 10 = 999999999999999"}}
+    SequenceCase{"v=1234567890123445 + 0 =", "1.23456789012345E15", {"1.23456789012345E15 + 0 = 1.23456789012345E15"}},
+    SequenceCase{"v=-1234567890123445 + 0 =", "-1.23456789012345E15", {"-1.23456789012345E15 + 0 = -1.23456789012345E15"}},
+    SequenceCase{"v=1234567890123445 / 1000 =", "1234567890123.45", {"1.23456789012345E15 / 1000 = 1234567890123.45"}},
+    SequenceCase{"v=1234567890123445 / v=1E15 =", "1.23456789012345", {"1.23456789012345E15 / 1E15 = 1.23456789012345"}},
+    SequenceCase{"v=9999999999999995 / 10 =", "1E15", {"1E16 / 10 = 1E15"}},
+    SequenceCase{"v=9999999999999994 / 10 =", "999999999999999", {"9.99999999999999E15 / 10 = 999999999999999"}}
 ));
 // clang-format on
 
@@ -469,6 +493,9 @@ TEST(Engine, RepeatedDivisionByTinyOperandOverflowsWithoutErrorState) {
     EXPECT_EQ(e.Display(), "Error");
     EXPECT_FALSE(e.Error());
     EXPECT_EQ(e.HistoryLine(), "1E300 / 1E-100 = Error");
+    // The shown "Error" reads as 0 for a further "=", as for an operator.
+    Press(e, "=");
+    EXPECT_EQ(e.HistoryLine(), "0 / 1E-100 = 0");
 }
 
 TEST(Engine, MemoryInErrorStateUsesZeroAndKeepsTheError) {

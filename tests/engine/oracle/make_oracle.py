@@ -56,8 +56,21 @@ def apply(a, b, op):
     return in_range(f(a, b))
 
 
+def entry_value(text):
+    """The value of a typed text: an entry holds 15 digits, later ones are dropped."""
+    kept, digits = "", 0
+    for c in text:
+        if c.isdigit():
+            if digits == 15:
+                continue
+            digits += 1
+        kept += c
+    return Decimal(kept)
+
+
 def typed_number(rng):
-    """Keys and value of a number typed on the keypad (at most 16 characters)."""
+    """Keys and value of a number typed on the keypad; up to 16 digits are
+    pressed, so that the 16th is sometimes dropped."""
     kind = rng.random()
     if kind < 0.4:  # an amount with cents
         text = f"{rng.randint(0, 9999)}.{rng.randint(0, 99):02d}"
@@ -68,11 +81,11 @@ def typed_number(rng):
         frac = rng.randint(1, 15 - whole)
         text = str(rng.randint(0, 10**whole - 1)) + "." + "".join(
             rng.choice("0123456789") for _ in range(frac))
-    else:  # ties and near ties at the 15th digit
+    else:  # a 16th digit that would round the 15th
         text = "".join(rng.choice("123456789") for _ in range(15)) + rng.choice("456")
     whole, _, frac = text.partition(".")
     keys = whole + (" . " + frac if frac else "")
-    value = Decimal(text)
+    value = entry_value(text)
     if rng.random() < 0.15:
         keys += " neg"
         value = -value
@@ -101,11 +114,11 @@ def row(rng):
     def entry():
         return cur if cur.is_finite() else Decimal(0)
 
-    last = None  # (op, operand) that "=" repeats on the accumulator
-    acc = cur
+    last = None  # (op, operand) that "=" repeats on the number shown
+    typing = not keys.startswith("v=")
     for _ in range(rng.randint(1, 6)):
         kind = rng.random()
-        if kind < 0.45:  # op b =
+        if kind < 0.4:  # op b =
             op = rng.choice(OPS)
             k, b = operand(rng)
             if op == "/" and b.is_zero():
@@ -114,14 +127,25 @@ def row(rng):
             r = apply(a, b, op)
             keys += f" {op} {k} ="
             history.append(f"{fmt(a)} {op} {fmt(b)} = {fmt(r)}")
-            cur, acc, last = r, r, (op, b)
-        elif kind < 0.55 and last:  # repeated equals
+            cur, last = r, (op, b)
+        elif kind < 0.5 and last:  # repeated equals on the number shown
             op, b = last
-            a = acc
+            a = entry()
+            if not typing and rng.random() < 0.5:
+                # A number typed, loaded or negated after the result takes its place.
+                k, a = operand(rng) if rng.random() < 0.7 else ("neg", cur.copy_negate() if cur else cur)
+                keys += " " + k
+                a = a if a.is_finite() else Decimal(0)
             r = apply(a, b, op)
             keys += " ="
             history.append(f"{fmt(a)} {op} {fmt(b)} = {fmt(r)}")
-            cur = acc = r
+            cur = r
+        elif kind < 0.55 and not last:  # "=" alone ends the entry, completes nothing
+            if not typing:
+                k, cur = operand(rng)
+                keys += " " + k
+            keys += " ="
+            cur = entry()
         elif kind < 0.65:  # a op b op2 c =: the chained result shows, no line
             op, op2 = rng.choice(OPS), rng.choice(OPS)
             k, b = operand(rng)
@@ -134,7 +158,7 @@ def row(rng):
             r = apply(acc, c, op2)
             keys += f" {op} {k} {op2} {k2} ="
             history.append(f"{fmt(acc)} {op2} {fmt(c)} = {fmt(r)}")
-            cur, acc, last = r, r, (op2, c)
+            cur, last = r, (op2, c)
         elif kind < 0.75:  # a +/- b % =: discount or surcharge
             op = rng.choice("+-")
             k, b = typed_number(rng)
@@ -146,7 +170,7 @@ def row(rng):
             keys += f" {op} {k} % ="
             history.append(f"{fmt(b)} % = {fmt(pct)}")
             history.append(f"{fmt(a)} {op} {fmt(x)} = {fmt(r)}")
-            cur, acc, last = r, r, (op, x)
+            cur, last = r, (op, x)
         else:  # a one-operand function
             x = entry()
             fn = rng.choice(["sqrt", "sqr", "inv", "%"])
@@ -165,6 +189,7 @@ def row(rng):
             keys += " " + fn
             history.append(line + fmt(r))
             cur = r
+        typing = False
     return f"{keys}\t{fmt(cur)}\t{' | '.join(history)}"
 
 
