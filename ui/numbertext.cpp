@@ -4,6 +4,7 @@
 #include "ucalcengine.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -34,37 +35,6 @@ bool IsSign(QChar c) {
     return c == QLatin1Char('-') || c == QLatin1Char('+');
 }
 
-// True when the integer part of s is digits grouped by threes with sep
-// (at least one sep), and sep appears nowhere else: the form GroupThousands
-// writes. "1.5" is not such a text, "1.234" and "-12.345.678,5" are.
-bool IsGroupedWith(const QString& s, const QString& sep, const QString& decimal) {
-    qsizetype p = (!s.isEmpty() && IsSign(s[0])) ? 1 : 0;
-    qsizetype groups = 0;
-    while (true) {
-        qsizetype n = 0;
-        while (p < s.size() && IsAsciiDigit(s[p])) {
-            ++p;
-            ++n;
-        }
-        if (groups == 0 ? (n < 1 || n > 3) : n != 3)
-            return false;
-        ++groups;
-        if (QStringView(s).mid(p).startsWith(sep))
-            p += sep.size();
-        else
-            break;
-    }
-    if (groups < 2)
-        return false;
-    // What follows (fraction, exponent) must not hold another sep, and must
-    // not continue with digits the grouping did not account for.
-    const QStringView rest = QStringView(s).mid(p);
-    if (rest.contains(sep))
-        return false;
-    return rest.isEmpty() || rest.startsWith(decimal) || rest[0] == QLatin1Char('E') ||
-           rest[0] == QLatin1Char('e');
-}
-
 // Thousands separators that other programs write where the locale has one of
 // them: the blanks stand in for one another, and the ASCII apostrophe for
 // U+2019.
@@ -84,6 +54,53 @@ bool ParseWith(const QString& s, const QString& decimal, TDecimal& value) {
     return ParseNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                        std::string_view(sep.constData(), static_cast<std::size_t>(sep.size())),
                        value);
+}
+
+// Reads s written with the decimal separator and any of the grouping
+// separators, which may stand only between groups of three digits of the
+// integer part, the first group one to three digits long: "1.234.567,25",
+// never "12.50" or "1.2.3".
+bool ReadGrouped(const QString& s, const QString& decimal, const QStringList& grouping,
+                 TDecimal& value) {
+    QString plain;
+    plain.reserve(s.size());
+    qsizetype p = 0;
+    if (p < s.size() && IsSign(s[p]))
+        plain += s[p++];
+    qsizetype group = 0; // digits since the start or the last separator
+    bool grouped = false;
+    while (p < s.size()) {
+        if (IsAsciiDigit(s[p])) {
+            plain += s[p++];
+            ++group;
+            continue;
+        }
+        const QStringView rest = QStringView(s).mid(p);
+        if (rest.startsWith(decimal))
+            break;
+        const auto sep = std::find_if(grouping.begin(), grouping.end(),
+                                      [&](const QString& g) { return rest.startsWith(g); });
+        if (sep == grouping.end())
+            break;
+        if (group == 0 || group > 3 || (grouped && group != 3))
+            return false;
+        grouped = true;
+        group = 0;
+        p += sep->size();
+    }
+    if (grouped && group != 3)
+        return false;
+    const QStringView rest = QStringView(s).mid(p);
+    for (const QString& g : grouping)
+        if (rest.contains(g))
+            return false;
+    plain += rest;
+    return ParseWith(plain, decimal, value);
+}
+
+// Blanks and control characters at either end, the no-break ones too.
+bool IsTrimmed(QChar c) {
+    return c.unicode() <= 0x20 || c.isSpace();
 }
 
 } // namespace
@@ -205,24 +222,28 @@ bool TryParseNumber(const QString& s, TDecimal& value) {
 bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format) {
     qsizetype begin = 0;
     qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 0x20)
+    while (begin < end && IsTrimmed(s[begin]))
         ++begin;
-    while (end > begin && s[end - 1].unicode() <= 0x20)
+    while (end > begin && IsTrimmed(s[end - 1]))
         --end;
-    QString text = WithAsciiDigits(s.mid(begin, end - begin));
+    const QString text = WithAsciiDigits(s.mid(begin, end - begin));
 
+    // The regional format first, grouped with the locale's separator and its
+    // neighbours, or with the substitute the display groups with.
     const QString d = DecimalOf(format);
     const QString other = OtherSeparator(d);
+    QStringList grouping;
     if (HasOwnThousands(format, d)) {
         for (const QString& t : ThousandsNeighbours(format.Thousands))
             if (t != d)
-                text.remove(t);
-    } else if (IsGroupedWith(text, other, d)) {
-        // Without a regional thousands separator the display groups with the
-        // other of "." and ","; take it out only where it really groups, so
-        // that "1.5" can still be read with it as decimal separator below.
-        text.remove(other);
+                grouping += t;
+    } else {
+        grouping += other;
     }
-
-    return ParseWith(text, d, value) || ParseWith(text, other, value);
+    if (ReadGrouped(text, d, grouping, value))
+        return true;
+    // Then the other of the "." and "," conventions: "12.50" is twelve and a
+    // half under a decimal comma, never twelve hundred and fifty.
+    const bool commaOrPoint = d == QLatin1String(",") || d == QLatin1String(".");
+    return ReadGrouped(text, other, commaOrPoint ? QStringList{d} : QStringList{}, value);
 }

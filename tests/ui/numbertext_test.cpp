@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -119,7 +120,15 @@ TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
     const ParseCase cases[] = {
         {&English, u"  1,234.50  ", true, "1234.5"},
         {&English, u"\t12\r\n", true, "12"},
-        {&English, u"1,5", true, "15"},
+        // A separator is grouping only between groups of three digits;
+        // otherwise the text is read in the other of the two conventions.
+        {&English, u"1,5", true, "1.5"},
+        {&English, u"12,50", true, "12.5"},
+        {&English, u"1.234,5", true, "1234.5"},
+        {&English, u"1,234", true, "1234"},
+        {&English, u"1.234.567", true, "1234567"},
+        {&English, u"1,2,3", false, "0"},
+        {&English, u"1,23,456.5", false, "0"},
         {&English, u"1.5E3", true, "1500"},
         {&English, u"2.5e-3", true, "0.0025"},
         {&English, u"-7", true, "-7"},
@@ -139,10 +148,27 @@ TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
         {&English, u"1 234", false, "0"},
         {&English, u"inf", false, "0"},
         {&Spanish, u"1.234,5", true, "1234.5"},
-        {&Spanish, u"1.5", true, "15"},
+        {&Spanish, u"1.234", true, "1234"},
+        {&Spanish, u"1.234.567,25", true, "1234567.25"},
+        {&Spanish, u"12.345,67", true, "12345.67"},
+        {&Spanish, u"-999.999", true, "-999999"},
+        {&Spanish, u"1.5", true, "1.5"},
+        {&Spanish, u"12.50", true, "12.5"},
+        {&Spanish, u"1,234.56", true, "1234.56"},
+        {&Spanish, u"1234.567", true, "1234.567"},
+        {&Spanish, u".5", true, "0.5"},
+        {&Spanish, u"1.2.3", false, "0"},
+        {&Spanish, u"12.3.45,6", false, "0"},
+        {&Spanish, u"1.234,5.6", false, "0"},
+        {&Spanish, u"1.234E3", true, "1234000"},
+        {&Spanish, u"1,5E1.000", false, "0"},
+        {&Spanish, u"12,5\u00A0", true, "12.5"},
         {&Spanish, u"-1,5E-3", true, "-0.0015"},
         {&Blank, u"1.5", true, "1.5"},
         {&Blank, u"1 234,5", true, "1234.5"},
+        {&Blank, u"1,234.5", true, "1234.5"},
+        {&Blank, u"12 34,5", false, "0"},
+        {&Blank, u"1 234.5", false, "0"},
         {&FrenchNarrow, u"1.5", true, "1.5"},
         {&FrenchNarrow, u"1\u202F234\u202F567,25", true, "1234567.25"},
         {&FrenchNbsp, u"1\u00A0234,5\u00A0", true, "1234.5"},
@@ -213,6 +239,49 @@ TEST(TryParseNumber, ReadsBackEveryHistoryResult) {
             TDecimal back;
             ASSERT_TRUE(TryParseNumber(result, back, *format)) << line.toStdString();
             ASSERT_EQ(FormatNumber(back, e.DecimalSeparator()), e.Display()) << line.toStdString();
+        }
+    }
+}
+
+// Under the separators of every locale Qt knows, every number the program
+// writes reads back as the number shown: the display as copied (also while
+// a number is typed) and as grouped on screen and in the history.
+TEST(TryParseNumber, ReadsBackWhatTheProgramWritesUnderEveryLocale) {
+    // The edges of grouping and of the range, then random numbers.
+    const QString edges = QStringLiteral("0 7 12 123 1234 12345 123456 1234567 0.5 12.5 1234.5 "
+                                         "1234.567 1234567.25 -1234.567 999999999999999 "
+                                         "123456789012345 0.00001 1.5E20 2.5E-7 "
+                                         "1.79769313486232E308 4.94065645841247E-324");
+    std::vector<TDecimal> values;
+    for (const QString& v : edges.split(QLatin1Char(' ')))
+        values.push_back(D(v.toStdString()));
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<long long> mantissa(-999999999999999, 999999999999999);
+    std::uniform_int_distribution<int> exponent(-20, 10);
+    for (int i = 0; i < 40; ++i)
+        values.push_back(D(std::to_string(mantissa(rng)) + "E" + std::to_string(exponent(rng))));
+
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    for (const QLocale& locale : locales) {
+        TNumberFormat format;
+        format.Decimal = locale.decimalPoint();
+        format.Thousands = locale.groupSeparator();
+        const std::string sep = format.Decimal.toStdString();
+        for (const TDecimal& x : values) {
+            const QString plain = QString::fromStdString(FormatNumber(x, sep));
+            QStringList written = {plain, GroupThousands(plain, format)};
+            // An entry being typed: digits and a trailing separator.
+            if (!plain.contains(format.Decimal) && !plain.contains(QLatin1Char('E')))
+                written += plain + format.Decimal;
+            for (const QString& text : written) {
+                TDecimal back;
+                ASSERT_TRUE(TryParseNumber(text, back, format))
+                    << locale.name().toStdString() << " " << text.toStdString();
+                ASSERT_EQ(FormatNumber(back, sep), FormatNumber(x, sep))
+                    << locale.name().toStdString() << " " << text.toStdString();
+            }
         }
     }
 }
