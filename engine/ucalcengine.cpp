@@ -1,12 +1,10 @@
 #include "ucalcengine.h"
 
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 namespace {
-
-constexpr const char* MsgDivByZero = "Error: division entre 0";
-constexpr const char* MsgInvalid = "Error: funcion no valida";
 
 // Digits a typed number may hold: as many as a result shows, so that what is
 // typed is what the history and the result file give back.
@@ -248,102 +246,128 @@ TDecimal ApplyOp(const TDecimal& a, const TDecimal& b, TCalcOp op, bool& ok) {
     return a;
 }
 
+std::string_view ErrorText(TCalcError error) {
+    // The display's message for each kind of error, in the order of TCalcError.
+    static constexpr std::string_view Texts[] = {
+        "",
+        "Error: división entre 0",
+        "Error: función no válida",
+    };
+    const auto i = static_cast<std::size_t>(error);
+    return i < std::size(Texts) ? Texts[i] : std::string_view();
+}
+
 TCalcEngine::TCalcEngine(std::string decimalSeparator)
     : FDecimal(decimalSeparator.empty() ? std::string(".") : std::move(decimalSeparator)) {}
 
+void TCalcEngine::BeginCommand() {
+    FHistoryLine.clear();
+}
+
+bool TCalcEngine::BeginCalculation() {
+    BeginCommand();
+    return FError == errNone;
+}
+
+void TCalcEngine::BeginEntry() {
+    BeginCommand();
+    if (FError != errNone)
+        ResetCalculation();
+}
+
 std::size_t TCalcEngine::EntryDigits() const {
     std::size_t digits = 0;
-    for (const char c : FDisplay)
+    for (const char c : FEntry)
         digits += IsDigit(c) ? 1 : 0;
     return digits;
 }
 
 void TCalcEngine::InputDigit(int digit) {
-    FHistoryLine.clear();
-    if (digit < 0 || digit > 9)
+    if (digit < 0 || digit > 9) {
+        // No digit key: a command that does nothing.
+        BeginCommand();
         return;
-    if (FError)
-        Clear();
-    FKeptSet = false;
+    }
+    BeginEntry();
     if (!FTyping) {
-        FDisplay.clear();
+        ShowEntry({});
         FTyping = true;
     }
-    if (digit == 0 && (FDisplay.empty() || FDisplay == "0" || FDisplay == "-0")) {
-        if (FDisplay.empty())
-            FDisplay = "0";
+    if (digit == 0 && (FEntry.empty() || FEntry == "0" || FEntry == "-0")) {
+        if (FEntry.empty())
+            FEntry = "0";
     } else {
         // The digit replaces a lone zero; the sign of "-0" stays.
-        if (FDisplay == "0")
-            FDisplay.clear();
-        else if (FDisplay == "-0")
-            FDisplay = "-";
+        if (FEntry == "0")
+            FEntry.clear();
+        else if (FEntry == "-0")
+            FEntry = "-";
         if (EntryDigits() < MaxEntryDigits)
-            FDisplay += static_cast<char>('0' + digit);
+            FEntry += static_cast<char>('0' + digit);
     }
     FHasEntry = true;
 }
 
 void TCalcEngine::InputDecimal() {
-    FHistoryLine.clear();
-    if (FError)
-        Clear();
-    FKeptSet = false;
+    BeginEntry();
     if (!FTyping) {
-        FDisplay = "0";
+        ShowEntry("0");
         FTyping = true;
     }
-    if (FDisplay.empty())
-        FDisplay = "0";
-    if (FDisplay.find(FDecimal) == std::string::npos)
-        FDisplay += FDecimal;
+    if (FEntry.empty())
+        FEntry = "0";
+    if (FEntry.find(FDecimal) == std::string::npos)
+        FEntry += FDecimal;
     FHasEntry = true;
 }
 
 void TCalcEngine::Backspace() {
-    FHistoryLine.clear();
-    if (FError) {
-        Clear();
+    BeginCommand();
+    if (FError != errNone) {
+        ResetCalculation();
         return;
     }
+    // A result cannot be edited.
     if (!FTyping)
         return;
-    if (EndsWith(FDisplay, FDecimal)) {
-        FDisplay.resize(FDisplay.size() - FDecimal.size());
-    } else if (!FDisplay.empty()) {
+    if (EndsWith(FEntry, FDecimal)) {
+        FEntry.resize(FEntry.size() - FDecimal.size());
+    } else if (!FEntry.empty()) {
         // Apart from the separator, an entry is ASCII digits and a sign.
-        FDisplay.pop_back();
+        FEntry.pop_back();
     }
-    if (FDisplay.empty() || FDisplay == "-") {
-        FDisplay = "0";
+    if (FEntry.empty() || FEntry == "-") {
+        FEntry = "0";
         FTyping = false;
         FHasEntry = false;
     }
 }
 
 void TCalcEngine::ToggleSign() {
-    FHistoryLine.clear();
-    // An overflowed result has no sign to change.
-    if (FError || FDisplay.empty() || FDisplay == "0" || FDisplay == "Error")
+    if (!BeginCalculation())
         return;
-    if (FDisplay.front() == '-')
-        FDisplay.erase(0, 1);
+    if (FShown == TShown::Value) {
+        // Zero and an overflowed result have no sign to change.
+        if (!FShownValue.IsZero() && FShownValue.IsFinite())
+            FShownValue = -FShownValue;
+        return;
+    }
+    if (FEntry.empty() || FEntry == "0")
+        return;
+    if (FEntry.front() == '-')
+        FEntry.erase(0, 1);
     else
-        FDisplay.insert(0, 1, '-');
-    if (FKeptSet)
-        FKept = -FKept;
+        FEntry.insert(0, 1, '-');
 }
 
 void TCalcEngine::SetOperator(TCalcOp op) {
-    FHistoryLine.clear();
-    if (FError)
-        Clear();
+    BeginEntry();
     const TDecimal x = EntryValue();
     if (FPendingOp != opNone && FHasEntry) {
         bool ok = true;
         const TDecimal r = ApplyOp(FAccumulator, x, FPendingOp, ok);
         if (!ok) {
-            SetError(MsgDivByZero);
+            SetError(errDivisionByZero);
             return;
         }
         FAccumulator = r;
@@ -358,8 +382,7 @@ void TCalcEngine::SetOperator(TCalcOp op) {
 }
 
 void TCalcEngine::Equals() {
-    FHistoryLine.clear();
-    if (FError)
+    if (!BeginCalculation())
         return;
     // "=" after "=" repeats the last operation on the number shown: the last
     // result, or what was typed, loaded or changed since.
@@ -368,33 +391,32 @@ void TCalcEngine::Equals() {
     if (op == opNone) {
         // Nothing to compute, but the entry ends: the next digit starts a new
         // number, and "12." shows as 12.
-        if (!FKeptSet)
+        if (FShown != TShown::Value)
             ShowValue(EntryValue());
         FTyping = false;
         return;
     }
     const TDecimal left = repeat ? EntryValue() : FAccumulator;
     const TDecimal x = repeat ? FRepeatOperand : EntryValue();
-    const std::string a = FormatNumber(left, FDecimal);
     bool ok = true;
     const TDecimal r = ApplyOp(left, x, op, ok);
     if (!ok) {
-        SetError(MsgDivByZero);
+        SetError(errDivisionByZero);
         return;
     }
     FRepeatOp = op;
     FRepeatOperand = x;
     FAccumulator = r;
     ShowValue(r);
-    FHistoryLine = a + " " + OpSymbol(op) + " " + FormatNumber(x, FDecimal) + " = " + FDisplay;
+    FHistoryLine = FormatNumber(left, FDecimal) + " " + OpSymbol(op) + " " +
+                   FormatNumber(x, FDecimal) + " = " + FormatNumber(r, FDecimal);
     FPendingOp = opNone;
     FTyping = false;
     FHasEntry = false;
 }
 
 void TCalcEngine::Percent() {
-    FHistoryLine.clear();
-    if (FError)
+    if (!BeginCalculation())
         return;
     const TDecimal x = EntryValue();
     const TDecimal r = (FPendingOp == opAdd || FPendingOp == opSubtract)
@@ -404,32 +426,29 @@ void TCalcEngine::Percent() {
 }
 
 void TCalcEngine::SquareRoot() {
-    FHistoryLine.clear();
-    if (FError)
+    if (!BeginCalculation())
         return;
     const TDecimal x = EntryValue();
     if (x < TDecimal()) {
-        SetError(MsgInvalid);
+        SetError(errInvalidInput);
         return;
     }
-    ShowFunctionResult(InRange(x.Sqrt()), "raiz(", x, ") = ");
+    ShowFunctionResult(InRange(x.Sqrt()), "raíz(", x, ") = ");
 }
 
 void TCalcEngine::Square() {
-    FHistoryLine.clear();
-    if (FError)
+    if (!BeginCalculation())
         return;
     const TDecimal x = EntryValue();
     ShowFunctionResult(Mul(x, x), "sqr(", x, ") = ");
 }
 
 void TCalcEngine::Reciprocal() {
-    FHistoryLine.clear();
-    if (FError)
+    if (!BeginCalculation())
         return;
     const TDecimal x = EntryValue();
     if (x.IsZero()) {
-        SetError(MsgDivByZero);
+        SetError(errDivisionByZero);
         return;
     }
     ShowFunctionResult(Div(TDecimal::FromInt(1), x), "1/(", x, ") = ");
@@ -441,50 +460,59 @@ void TCalcEngine::ShowFunctionResult(const TDecimal& r, const char* before, cons
     ShowValue(r);
     FTyping = false;
     FHasEntry = true;
-    FHistoryLine = before + FormatNumber(x, FDecimal) + after + FDisplay;
+    FHistoryLine = before + FormatNumber(x, FDecimal) + after + FormatNumber(r, FDecimal);
+}
+
+void TCalcEngine::ShowEntry(std::string text) {
+    FShown = TShown::Entry;
+    FEntry = std::move(text);
 }
 
 void TCalcEngine::ShowValue(const TDecimal& value) {
-    FDisplay = FormatNumber(value, FDecimal);
-    FKept = value;
-    FKeptSet = true;
+    FShown = TShown::Value;
+    FShownValue = value;
 }
 
 void TCalcEngine::ClearEntry() {
-    FHistoryLine.clear();
-    FError = false;
-    FKeptSet = false;
-    FDisplay = "0";
+    BeginCommand();
+    FError = errNone;
+    ShowEntry("0");
     FTyping = false;
     FHasEntry = false;
 }
 
 void TCalcEngine::Clear() {
-    FHistoryLine.clear();
-    FError = false;
-    FDisplay = "0";
+    BeginCommand();
+    ResetCalculation();
+}
+
+void TCalcEngine::ClearAll() {
+    BeginCommand();
+    ResetCalculation();
+    FMemory = TDecimal();
+    FMemorySet = false;
+}
+
+void TCalcEngine::ResetCalculation() {
+    FError = errNone;
+    ShowEntry("0");
     FAccumulator = TDecimal();
     FPendingOp = opNone;
     FRepeatOp = opNone;
     FRepeatOperand = TDecimal();
-    FKeptSet = false;
     FTyping = false;
     FHasEntry = false;
 }
 
-void TCalcEngine::ClearAll() {
-    Clear();
-    MemoryClear();
-}
-
 void TCalcEngine::MemoryClear() {
-    FHistoryLine.clear();
+    BeginCommand();
     FMemory = TDecimal();
     FMemorySet = false;
 }
 
 void TCalcEngine::MemoryRecall() {
-    FHistoryLine.clear();
+    BeginCommand();
+    // Also in the error state, which stays.
     if (!FMemorySet)
         return;
     ShowValue(FMemory);
@@ -492,45 +520,61 @@ void TCalcEngine::MemoryRecall() {
     FHasEntry = true;
 }
 
-// The memory keys end the entry: the next digit starts a new number.
+// The memory keys end the entry: the next digit starts a new number. In the
+// error state they read 0 and the error stays.
 void TCalcEngine::MemoryStore() {
-    FHistoryLine.clear();
+    BeginCommand();
     FMemory = EntryValue();
     FMemorySet = true;
     FTyping = false;
 }
 
 void TCalcEngine::MemoryAdd() {
-    FHistoryLine.clear();
+    BeginCommand();
     FMemory = Add(FMemory, EntryValue());
     FMemorySet = true;
     FTyping = false;
 }
 
 void TCalcEngine::MemorySubtract() {
-    FHistoryLine.clear();
+    BeginCommand();
     FMemory = Sub(FMemory, EntryValue());
     FMemorySet = true;
     FTyping = false;
 }
 
 void TCalcEngine::SetValue(const TDecimal& value) {
-    FHistoryLine.clear();
-    FError = false;
+    BeginCommand();
+    FError = errNone;
     ShowValue(InRange(value));
     FTyping = false;
     FHasEntry = true;
 }
 
 TDecimal TCalcEngine::EntryValue() const {
-    if (FKeptSet && !FTyping)
-        return FKept.IsFinite() ? FKept : TDecimal();
-    // A trailing separator ("12.") parses as it stands.
-    std::string s = FDisplay;
-    if (s.empty() || s == "-")
-        s = "0";
+    switch (FShown) {
+    case TShown::Value:
+        return FShownValue.IsFinite() ? FShownValue : TDecimal();
+    case TShown::Message:
+        return TDecimal();
+    case TShown::Entry:
+        break;
+    }
+    // A trailing separator ("12.") reads as it stands; "-" alone reads as 0.
     TDecimal value;
-    return ParseNumber(s, FDecimal, value) ? value : TDecimal();
+    return ParseNumber(FEntry, FDecimal, value) ? value : TDecimal();
+}
+
+std::string TCalcEngine::Display() const {
+    switch (FShown) {
+    case TShown::Value:
+        return FormatNumber(FShownValue, FDecimal);
+    case TShown::Message:
+        return std::string(ErrorText(FError));
+    case TShown::Entry:
+        break;
+    }
+    return FEntry;
 }
 
 std::string TCalcEngine::ExpressionText() const {
@@ -539,10 +583,9 @@ std::string TCalcEngine::ExpressionText() const {
     return FormatNumber(FAccumulator, FDecimal) + " " + OpSymbol(FPendingOp);
 }
 
-void TCalcEngine::SetError(const std::string& message) {
-    FError = true;
-    FKeptSet = false;
-    FDisplay = message;
+void TCalcEngine::SetError(TCalcError error) {
+    FError = error;
+    FShown = TShown::Message;
     FPendingOp = opNone;
     FTyping = false;
     FHasEntry = false;

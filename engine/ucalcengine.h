@@ -45,6 +45,16 @@ std::string OpSymbol(TCalcOp op);
 // division by zero.
 TDecimal ApplyOp(const TDecimal& a, const TDecimal& b, TCalcOp op, bool& ok);
 
+// Why the engine is in its error state.
+enum TCalcError : std::int32_t {
+    errNone = 0,
+    errDivisionByZero = 1,
+    errInvalidInput = 2,
+};
+
+// The message the display shows for an error (UTF-8); empty for errNone.
+std::string_view ErrorText(TCalcError error);
+
 class TCalcEngine {
 public:
     // The regional decimal separator comes from the window (UTF-8, may be
@@ -72,48 +82,60 @@ public:
     void SetValue(const TDecimal& value);
 
     // The typed number, or the exact value behind a shown result (0 for an
-    // infinity or NaN, as the text "Error").
+    // infinity or NaN, as the text "Error", and for an error message).
     TDecimal EntryValue() const;
     std::string ExpressionText() const;
-
-    // Read-only views of the state for the window and for tests.
-    const std::string& Display() const { return FDisplay; }
-    TDecimal Accumulator() const { return FAccumulator; }
-    TCalcOp PendingOp() const { return FPendingOp; }
-    TDecimal Memory() const { return FMemory; }
+    // The number as the main display shows it, before digit grouping: the
+    // digits being typed, a value in FormatNumber's form, or an error message.
+    std::string Display() const;
     bool MemorySet() const { return FMemorySet; }
-    bool Typing() const { return FTyping; }
-    bool HasEntry() const { return FHasEntry; }
-    bool Error() const { return FError; }
-    TCalcOp RepeatOp() const { return FRepeatOp; }
-    TDecimal RepeatOperand() const { return FRepeatOperand; }
+    TCalcError Error() const { return FError; }
+    // The operation the last command completed; empty when it completed none.
     const std::string& HistoryLine() const { return FHistoryLine; }
-    const std::string& DecimalSeparator() const { return FDecimal; }
 
 private:
-    void SetError(const std::string& message);
+    // What the display shows.
+    enum class TShown { Entry, Value, Message };
+
+    // Every command begins with one of these three: it has completed no
+    // operation yet, so the history line empties.
+    void BeginCommand();
+    // A calculation changes nothing in the error state: false there.
+    bool BeginCalculation();
+    // Typing and operators start from a cleared calculation after an error.
+    void BeginEntry();
+
+    void ResetCalculation();
+    void SetError(TCalcError error);
+    // Shows a typed text, or the "0" that clearing leaves.
+    void ShowEntry(std::string text);
+    // Shows a computed or loaded value and keeps its digits behind the display.
+    void ShowValue(const TDecimal& value);
     // Shows the result of percent or a one-operand function of x and records
     // the line before + x + after + result.
     void ShowFunctionResult(const TDecimal& r, const char* before, const TDecimal& x,
                             const char* after);
-    // Shows a computed or loaded value and keeps its digits behind the display.
-    void ShowValue(const TDecimal& value);
     // Digits of the typed number, without its sign and separator.
     std::size_t EntryDigits() const;
 
-    std::string FDisplay = "0";
+    TShown FShown = TShown::Entry;
+    // The typed number: an optional "-", digits, at most one separator.
+    std::string FEntry = "0";
+    // The value shown, with all its digits: a result, MR, a loaded value.
+    TDecimal FShownValue;
+    // Left operand of the pending operator.
     TDecimal FAccumulator;
     TCalcOp FPendingOp = opNone;
     TDecimal FMemory;
     bool FMemorySet = false;
+    // Digits go on the entry; when false, the next digit starts a new number.
     bool FTyping = false;
+    // A right operand was entered since the last operator or "=".
     bool FHasEntry = false;
-    bool FError = false;
+    TCalcError FError = errNone;
+    // The operation a further "=" repeats on the number shown.
     TCalcOp FRepeatOp = opNone;
     TDecimal FRepeatOperand;
-    // The exact value behind a shown result, while the user is not typing.
-    TDecimal FKept;
-    bool FKeptSet = false;
     std::string FHistoryLine;
     std::string FDecimal;
 };

@@ -20,22 +20,6 @@ namespace {
 // Longer than any number the display can show, with room for blanks and grouping.
 constexpr qsizetype MaxPasteLength = 1000;
 
-// The engine's messages as a screen reader should speak them; the display
-// writes them without accents.
-const char* const SpokenMessages[] = {"Error: división entre 0", "Error: función no válida"};
-
-// What the display says to a screen reader: "Resultado: 15".
-QString SpokenDisplay(const QString& shown) {
-    if (!shown.startsWith(QLatin1String("Error")))
-        return QStringLiteral("Resultado: ") + shown;
-    for (const char* message : SpokenMessages) {
-        const QString spoken = QString::fromUtf8(message);
-        if (WithoutAccents(spoken) == shown)
-            return QStringLiteral("Resultado: ") + spoken;
-    }
-    return QStringLiteral("Resultado: ") + shown;
-}
-
 } // namespace
 
 void TfrmCalc::ExecuteCommand(int code) {
@@ -62,8 +46,9 @@ void TfrmCalc::UpdateDisplay() {
 
     FMemoryLabel->setText(FEngine->MemorySet() ? QStringLiteral("M") : QString());
 
-    // A changed name is what a screen reader speaks for the focused display.
-    const QString spoken = SpokenDisplay(FDisplayEdit->text());
+    // A changed name is what a screen reader speaks for the focused display:
+    // "Resultado: 15", or the error's message as shown.
+    const QString spoken = QStringLiteral("Resultado: ") + FDisplayEdit->text();
     if (FDisplayEdit->accessibleName() != spoken)
         FDisplayEdit->setAccessibleName(spoken);
     // The pending operation, heard when an operator leaves the number as it was.

@@ -77,6 +77,19 @@ bool IsTypedNumber(const std::string& s, const std::string& sep, std::size_t& di
     return digits > 0;
 }
 
+// The rest of an "=" line after its left operand: "S B = R" when it
+// repeated an operation, "B = R" when one was pending.
+bool IsOperationLine(const std::string& rest, bool repeated) {
+    std::string r = rest;
+    if (repeated) {
+        if (r.size() < 2 || std::string("+-*/").find(r[0]) == std::string::npos || r[1] != ' ')
+            return false;
+        r.erase(0, 2);
+    }
+    const std::size_t eq = r.find(" = ");
+    return eq != std::string::npos && eq > 0 && r.find(' ') == eq;
+}
+
 // The text of a random number as paste, history recall or the start value
 // can produce: whole amounts, cents, any magnitude in the double's range,
 // its edges, and 34-digit values.
@@ -122,7 +135,7 @@ public:
             FPrevious = FLast;
             FBeforeExpr = FEngine.ExpressionText();
             FBeforeShown = FormatNumber(FEngine.EntryValue(), FSep);
-            FBeforeError = FEngine.Error();
+            FBeforeError = FEngine.Error() != errNone;
             const std::string cmd = Step();
             FRecent.push_back(cmd);
             if (FRecent.size() > 40)
@@ -158,7 +171,8 @@ private:
         case scOperator: {
             auto op = TCalcOp(1 + FRng() % 4);
             FEngine.SetOperator(op);
-            return OpSymbol(op);
+            FLastOp = OpSymbol(op);
+            return FLastOp;
         }
         case scEquals:
             FEngine.Equals();
@@ -221,46 +235,61 @@ private:
 
     std::string Check() const {
         const TCalcEngine& e = FEngine;
-        const std::string& d = e.Display();
-        if (e.PendingOp() != opNone && e.RepeatOp() != opNone)
-            return "pending and repeat operator both set";
+        const std::string d = e.Display();
+        const bool error = e.Error() != errNone;
         if (d.empty())
             return "empty display";
-        if (e.Typing()) {
+
+        // Typing shows the number as typed, with at most 15 digits.
+        if (FLast == scDigit || FLast == scDecimal) {
             std::size_t digits = 0;
+            if (error)
+                return "typing in the error state";
             if (!IsTypedNumber(d, FSep, digits))
                 return "typed display is not a number being typed";
-            if (!e.HasEntry())
-                return "typing without an entry";
-            if (e.Error())
-                return "typing in the error state";
             if (digits > 15)
                 return "typed number of more than 15 digits";
         }
-        if (e.Error() && e.PendingOp() != opNone)
+        if (FLast == scDigit && EndsEntry(FPrevious) && d != std::to_string(FLastDigit))
+            return std::string("a digit after ") + SoakCmdNames[FPrevious] +
+                   " did not start a new number";
+
+        // The upper line: after an operator its number, in the double's
+        // range, and its symbol; nothing pending in the error state.
+        const std::string expr = e.ExpressionText();
+        if (error && !expr.empty())
             return "operator pending in the error state";
-        if (!e.MemorySet() && !e.Memory().IsZero())
-            return "memory holds a value without its flag";
+        if (FLast == scOperator && !error) {
+            const std::size_t space = expr.rfind(' ');
+            TDecimal acc;
+            if (space == std::string::npos || expr.substr(space + 1) != FLastOp)
+                return "the operator is not the pending one";
+            if (expr.substr(0, space) != "Error" && !ParseNumber(expr.substr(0, space), FSep, acc))
+                return "the pending operation's number does not read";
+        }
+        if (FLast == scEquals && !expr.empty())
+            return "\"=\" left an operation pending";
+
         if (!e.EntryValue().IsFinite())
             return "entry value is not a finite number";
-        if (!InDoubleRange(e.EntryValue()) || !InDoubleRange(e.Accumulator()) ||
-            !InDoubleRange(e.Memory()) || !InDoubleRange(e.RepeatOperand()))
-            return "a value outside the double's range";
-        if ((FLast == scMemStore || FLast == scMemAdd || FLast == scMemSubtract) && e.Typing())
-            return "a memory key left the entry open";
+        if (!InDoubleRange(e.EntryValue()))
+            return "entry value outside the double's range";
 
-        const std::string expr = e.ExpressionText();
-        if (e.PendingOp() == opNone
-                ? !expr.empty()
-                : expr != FormatNumber(e.Accumulator(), FSep) + " " + OpSymbol(e.PendingOp()))
-            return "expression text does not match the pending operation";
+        // A command that fails shows the message of its error.
+        if (error && !FBeforeError) {
+            const TCalcError expected = FLast == scSqrt ? errInvalidInput : errDivisionByZero;
+            if (e.Error() != expected)
+                return "error of the wrong kind";
+            if (d != ErrorText(expected))
+                return "the display does not show the error's message";
+        }
 
         // A value the engine has just shown is the value it goes on with;
         // "=" shows even a number it does not compute with as a result.
         const bool formatted = FLast == scPercent || FLast == scSqrt || FLast == scSquare ||
                                FLast == scReciprocal || (FLast == scMemRecall && e.MemorySet()) ||
                                FLast == scSetValue || FLast == scEquals;
-        if (formatted && !e.Error() && d.find("Error") == std::string::npos) {
+        if (formatted && !error && d.find("Error") == std::string::npos) {
             const TDecimal x = e.EntryValue();
             if (FormatNumber(x, FSep) != d)
                 return "shown value is not the entry value: " + FormatNumber(x, FSep);
@@ -273,39 +302,57 @@ private:
                 return "shown value is not the kept value rounded";
         }
 
-        // A digit after "=" starts a new number.
-        if (FLast == scDigit && FPrevious == scEquals && d != std::to_string(FLastDigit))
-            return "a digit after \"=\" did not start a new number";
-
         const std::string& h = e.HistoryLine();
-        // "=" computes with the pending operation's left operand, or repeats
-        // the last one on the number that was shown.
-        if (FLast == scEquals && !h.empty() &&
-            !StartsWith(h, (FBeforeExpr.empty() ? FBeforeShown : FBeforeExpr) + " "))
-            return "\"=\" did not take the shown number or the pending operation";
         const bool completes = FLast == scEquals || FLast == scPercent || FLast == scSqrt ||
                                FLast == scSquare || FLast == scReciprocal;
         if (!h.empty()) {
             if (!completes)
                 return "history line from an operation that completes none";
-            if (e.Error() || e.Typing())
-                return "history line with an error or an entry being typed";
+            if (error)
+                return "history line in the error state";
             if (!EndsWith(h, " = " + d))
                 return "history line does not end with the shown result";
+            // "=" computes with the pending operation's left operand, or
+            // repeats the last one on the number that was shown.
+            const std::string left = (FBeforeExpr.empty() ? FBeforeShown : FBeforeExpr) + " ";
+            if (FLast == scEquals && !StartsWith(h, left))
+                return "\"=\" did not take the shown number or the pending operation";
             const bool formOk = FLast == scEquals
-                                    ? e.RepeatOp() != opNone && e.PendingOp() == opNone
+                                    ? IsOperationLine(h.substr(left.size()), FBeforeExpr.empty())
                                 : FLast == scPercent ? h.find(" % = ") != std::string::npos
-                                : FLast == scSqrt    ? StartsWith(h, "raiz(")
+                                : FLast == scSqrt    ? StartsWith(h, "raíz(")
                                 : FLast == scSquare  ? StartsWith(h, "sqr(")
                                                      : StartsWith(h, "1/(");
             if (!formOk)
                 return "history line of the wrong form";
-        } else if (completes && !e.Error()) {
+        } else if (completes && !error) {
             // Square, percent and the others complete whenever no error stops them.
             if (FLast != scEquals && !FBeforeError)
                 return "completed operation without a history line";
         }
         return {};
+    }
+
+    // Commands after which the next digit starts a new number.
+    static bool EndsEntry(TSoakCmd cmd) {
+        switch (cmd) {
+        case scOperator:
+        case scEquals:
+        case scPercent:
+        case scSqrt:
+        case scSquare:
+        case scReciprocal:
+        case scClearEntry:
+        case scClear:
+        case scClearAll:
+        case scMemStore:
+        case scMemAdd:
+        case scMemSubtract:
+        case scSetValue:
+            return true;
+        default:
+            return false;
+        }
     }
 
     std::string FSep;
@@ -316,6 +363,7 @@ private:
     // The command before the last one, and what was shown before the last one.
     TSoakCmd FPrevious = scClear;
     int FLastDigit = 0;
+    std::string FLastOp;
     std::string FBeforeExpr;
     std::string FBeforeShown;
     bool FBeforeError = false;

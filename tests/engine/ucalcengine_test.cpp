@@ -10,8 +10,8 @@
 
 namespace {
 
-const std::string DivByZero = "Error: division entre 0";
-const std::string Invalid = "Error: funcion no valida";
+const std::string DivByZero = "Error: división entre 0";
+const std::string Invalid = "Error: función no válida";
 
 // Drives the engine with a line of keys separated by blanks: a run of digits
 // is typed digit by digit, "00" and "000" are the zero keys, the rest name
@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, EngineSequence, testing::Values(
     SequenceCase{"200 * 10 %", "0.1", {"10 % = 0.1"}},
     SequenceCase{"200 / 10 %", "0.1", {"10 % = 0.1"}},
     SequenceCase{"50 %", "0.5", {"50 % = 0.5"}},
-    SequenceCase{"9 sqrt", "3", {"raiz(9) = 3"}},
-    SequenceCase{"0 sqrt", "0", {"raiz(0) = 0"}},
-    SequenceCase{"5 + 9 sqrt =", "8", {"raiz(9) = 3", "5 + 3 = 8"}},
+    SequenceCase{"9 sqrt", "3", {"raíz(9) = 3"}},
+    SequenceCase{"0 sqrt", "0", {"raíz(0) = 0"}},
+    SequenceCase{"5 + 9 sqrt =", "8", {"raíz(9) = 3", "5 + 3 = 8"}},
     SequenceCase{"12 sqr", "144", {"sqr(12) = 144"}},
     SequenceCase{"4 inv", "0.25", {"1/(4) = 0.25"}},
     SequenceCase{"2 + 3 = sqr", "25", {"2 + 3 = 5", "sqr(5) = 25"}}
@@ -272,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Cashier, EngineSequence, testing::Values(
     SequenceCase{"2 / 3 = MS 1 / 3 = + MR =", "1",
                  {"2 / 3 = 0.666666666666667", "1 / 3 = 0.333333333333333",
                   "0.333333333333333 + 0.666666666666667 = 1"}},
-    SequenceCase{"2 sqrt sqr", "2", {"raiz(2) = 1.4142135623731", "sqr(1.4142135623731) = 2"}},
-    SequenceCase{"2 sqrt neg sqr", "2", {"raiz(2) = 1.4142135623731", "sqr(-1.4142135623731) = 2"}},
+    SequenceCase{"2 sqrt sqr", "2", {"raíz(2) = 1.4142135623731", "sqr(1.4142135623731) = 2"}},
+    SequenceCase{"2 sqrt neg sqr", "2", {"raíz(2) = 1.4142135623731", "sqr(-1.4142135623731) = 2"}},
     SequenceCase{"3 inv inv", "3", {"1/(3) = 0.333333333333333", "1/(0.333333333333333) = 3"}},
     SequenceCase{"10 / 3 = MS C MR * 3 =", "10", {"10 / 3 = 3.33333333333333", "3.33333333333333 * 3 = 10"}},
     SequenceCase{"1 / 7 = neg * 7 =", "-1", {"1 / 7 = 0.142857142857143", "-0.142857142857143 * 7 = -1"}},
@@ -333,7 +333,7 @@ TEST(Engine, LongSumsOfCentsAreExact) {
         Press(m, "0 . 07 M+");
     Press(m, "MR");
     EXPECT_EQ(m.Display(), "69,93");
-    EXPECT_EQ(m.Memory(), D("69.93"));
+    EXPECT_EQ(m.EntryValue(), D("69.93"));
 }
 
 TEST(Engine, RangeEdgesAreTheDoubleRange) {
@@ -346,20 +346,18 @@ TEST(Engine, RangeEdgesAreTheDoubleRange) {
     e.SetValue(D("1E280"));
     Press(e, "=");
     EXPECT_EQ(e.Display(), "Error");
-    EXPECT_FALSE(e.Error());
-    EXPECT_TRUE(e.Accumulator().IsInf());
+    EXPECT_EQ(e.Error(), errNone);
     // The shown infinity reads as 0, as the text "Error" does.
     Press(e, "-");
-    EXPECT_EQ(e.Accumulator(), D("0"));
-    // A chained infinity goes on as a double's would: times 0 it is NaN.
+    EXPECT_EQ(e.ExpressionText(), "0 -");
+    // A chained infinity goes on as a double's would, also times 0.
     TCalcEngine inf;
     inf.SetValue(MaxMagnitude());
     Press(inf, "* 10 -");
-    ASSERT_TRUE(inf.Accumulator().IsInf());
+    EXPECT_EQ(inf.ExpressionText(), "Error -");
     Press(inf, "5 *");
-    ASSERT_TRUE(inf.Accumulator().IsInf());
-    Press(inf, "0 =");
-    EXPECT_TRUE(inf.Accumulator().IsNaN());
+    EXPECT_EQ(inf.ExpressionText(), "Error *");
+    EXPECT_EQ(Press(inf, "0 ="), std::vector<std::string>{"Error * 0 = Error"});
     EXPECT_EQ(inf.Display(), "Error");
     EXPECT_EQ(inf.EntryValue(), D("0"));
 
@@ -370,7 +368,7 @@ TEST(Engine, RangeEdgesAreTheDoubleRange) {
     EXPECT_EQ(low.Display(), "4.94065645841247E-324");
     Press(low, "/ 2 =");
     EXPECT_EQ(low.Display(), "0");
-    EXPECT_TRUE(low.Accumulator().IsZero());
+    EXPECT_TRUE(low.EntryValue().IsZero());
     low.SetValue(D("1E-300"));
     Press(low, "*");
     low.SetValue(D("1E-23"));
@@ -392,15 +390,13 @@ TEST(Engine, RangeEdgesAreTheDoubleRange) {
     Press(f, "%");
     EXPECT_EQ(f.Display(), "0");
     f.SetValue(MaxMagnitude());
-    Press(f, "MS M+");
-    EXPECT_TRUE(f.Memory().IsInf());
-    Press(f, "MR");
+    Press(f, "MS M+ MR");
     EXPECT_EQ(f.Display(), "Error");
     f.SetValue(MinMagnitude());
     Press(f, "MS");
     f.SetValue(D("4.94065645841248E-324"));
-    Press(f, "M-");
-    EXPECT_TRUE(f.Memory().IsZero());
+    Press(f, "M- MR");
+    EXPECT_EQ(f.Display(), "0");
 }
 
 TEST(Engine, KeptValueFollowsTheDisplay) {
@@ -429,7 +425,7 @@ TEST(Engine, KeptValueFollowsTheDisplay) {
 
     // An error drops it.
     Press(e, "C 2 / 3 = / 0 =");
-    EXPECT_TRUE(e.Error());
+    EXPECT_EQ(e.Error(), errDivisionByZero);
     EXPECT_EQ(e.EntryValue(), D("0"));
 }
 
@@ -438,7 +434,7 @@ TEST(Engine, StartsEmpty) {
     EXPECT_EQ(e.Display(), "0");
     EXPECT_EQ(e.ExpressionText(), "");
     EXPECT_FALSE(e.MemorySet());
-    EXPECT_FALSE(e.Error());
+    EXPECT_EQ(e.Error(), errNone);
     EXPECT_EQ(e.HistoryLine(), "");
     EXPECT_EQ(e.EntryValue(), D("0"));
 }
@@ -448,38 +444,40 @@ TEST(Engine, ChainedOperatorShowsIntermediateResultWithoutHistory) {
     EXPECT_TRUE(Press(e, "2 + 3 *").empty());
     EXPECT_EQ(e.Display(), "5");
     EXPECT_EQ(e.ExpressionText(), "5 *");
-    EXPECT_EQ(e.PendingOp(), opMultiply);
-    EXPECT_EQ(e.RepeatOp(), opNone);
+    EXPECT_EQ(Press(e, "4 ="), std::vector<std::string>{"5 * 4 = 20"});
 }
 
 TEST(Engine, OperatorClearsRepeatAndEqualsMovesPendingIntoRepeat) {
     TCalcEngine e;
     Press(e, "2 + 3 =");
-    EXPECT_EQ(e.PendingOp(), opNone);
-    EXPECT_EQ(e.RepeatOp(), opAdd);
-    EXPECT_EQ(e.RepeatOperand(), D("3"));
+    EXPECT_EQ(e.ExpressionText(), "");
+    EXPECT_EQ(Press(e, "="), std::vector<std::string>{"5 + 3 = 8"});
     Press(e, "*");
-    EXPECT_EQ(e.PendingOp(), opMultiply);
-    EXPECT_EQ(e.RepeatOp(), opNone);
+    EXPECT_EQ(e.ExpressionText(), "8 *");
+    EXPECT_EQ(Press(e, "="), std::vector<std::string>{"8 * 8 = 64"});
 }
 
-TEST(Engine, DivisionByZeroKeepsAccumulatorAndMemoryDropsPendingOperator) {
+TEST(Engine, DivisionByZeroKeepsMemoryDropsPendingOperator) {
     TCalcEngine e;
     Press(e, "3 MS C 6 + 4 / 0 =");
-    EXPECT_TRUE(e.Error());
+    EXPECT_EQ(e.Error(), errDivisionByZero);
     EXPECT_EQ(e.Display(), DivByZero);
-    EXPECT_EQ(e.Accumulator(), D("10"));
-    EXPECT_EQ(e.PendingOp(), opNone);
-    EXPECT_EQ(e.Memory(), D("3"));
     EXPECT_EQ(e.EntryValue(), D("0"));
     EXPECT_EQ(e.ExpressionText(), "");
+    EXPECT_TRUE(e.MemorySet());
+    Press(e, "MR");
+    EXPECT_EQ(e.Display(), "3");
 
     // The chained operator stops before storing its operator.
     TCalcEngine chained;
     Press(chained, "6 / 0 *");
-    EXPECT_TRUE(chained.Error());
-    EXPECT_EQ(chained.Accumulator(), D("6"));
-    EXPECT_EQ(chained.PendingOp(), opNone);
+    EXPECT_EQ(chained.Error(), errDivisionByZero);
+    EXPECT_EQ(chained.ExpressionText(), "");
+
+    TCalcEngine root;
+    Press(root, "4 neg sqrt");
+    EXPECT_EQ(root.Error(), errInvalidInput);
+    EXPECT_EQ(root.Display(), std::string(ErrorText(errInvalidInput)));
 }
 
 TEST(Engine, RepeatedDivisionByTinyOperandOverflowsWithoutErrorState) {
@@ -491,7 +489,7 @@ TEST(Engine, RepeatedDivisionByTinyOperandOverflowsWithoutErrorState) {
     EXPECT_EQ(e.Display(), "1E300");
     Press(e, "=");
     EXPECT_EQ(e.Display(), "Error");
-    EXPECT_FALSE(e.Error());
+    EXPECT_EQ(e.Error(), errNone);
     EXPECT_EQ(e.HistoryLine(), "1E300 / 1E-100 = Error");
     // The shown "Error" reads as 0 for a further "=", as for an operator.
     Press(e, "=");
@@ -499,44 +497,49 @@ TEST(Engine, RepeatedDivisionByTinyOperandOverflowsWithoutErrorState) {
 }
 
 TEST(Engine, MemoryInErrorStateUsesZeroAndKeepsTheError) {
-    TCalcEngine e;
-    Press(e, "9 MS 1 / 0 =");
-    Press(e, "M+");
-    EXPECT_EQ(e.Memory(), D("9"));
-    EXPECT_TRUE(e.Error());
-    Press(e, "MS");
-    EXPECT_EQ(e.Memory(), D("0"));
-    EXPECT_TRUE(e.MemorySet());
-    EXPECT_TRUE(e.Error());
-    Press(e, "MR");
-    EXPECT_EQ(e.Display(), "0");
-    EXPECT_TRUE(e.Error());
-    Press(e, "MC");
-    EXPECT_FALSE(e.MemorySet());
-    EXPECT_TRUE(e.Error());
+    // M+ adds 0; MR shows the memory while the error state stays.
+    TCalcEngine add;
+    Press(add, "9 MS 1 / 0 = M+");
+    EXPECT_EQ(add.Display(), DivByZero);
+    Press(add, "MR");
+    EXPECT_EQ(add.Display(), "9");
+    EXPECT_EQ(add.Error(), errDivisionByZero);
+    Press(add, "= neg sqrt");
+    EXPECT_EQ(add.Display(), "9") << "calculations do nothing in the error state";
+
+    TCalcEngine store;
+    Press(store, "9 MS 1 / 0 = MS");
+    EXPECT_TRUE(store.MemorySet());
+    Press(store, "MR");
+    EXPECT_EQ(store.Display(), "0");
+    EXPECT_EQ(store.Error(), errDivisionByZero);
+    Press(store, "MC");
+    EXPECT_FALSE(store.MemorySet());
+    EXPECT_EQ(store.Error(), errDivisionByZero);
 }
 
 TEST(Engine, ClearEntryKeepsCalculationClearKeepsMemory) {
     TCalcEngine e;
-    Press(e, "4 MS C 2 + 3 = CE");
+    // CE keeps the pending operation and the repeat.
+    Press(e, "4 MS C 2 + 3 CE");
     EXPECT_EQ(e.Display(), "0");
-    EXPECT_EQ(e.Accumulator(), D("5"));
-    EXPECT_EQ(e.RepeatOp(), opAdd);
-    Press(e, "C");
-    EXPECT_EQ(e.Accumulator(), D("0"));
-    EXPECT_EQ(e.RepeatOp(), opNone);
+    EXPECT_EQ(e.ExpressionText(), "2 +");
+    EXPECT_EQ(Press(e, "5 = CE ="), (std::vector<std::string>{"2 + 5 = 7", "0 + 5 = 5"}));
+    // C ends them and keeps the memory.
+    Press(e, "+ 1 C");
+    EXPECT_EQ(e.ExpressionText(), "");
+    EXPECT_TRUE(Press(e, "=").empty());
     EXPECT_TRUE(e.MemorySet());
     Press(e, "AC");
     EXPECT_FALSE(e.MemorySet());
-    EXPECT_EQ(e.Memory(), D("0"));
+    Press(e, "7 MR");
+    EXPECT_EQ(e.Display(), "7") << "MR without a memory does nothing";
 }
 
 TEST(Engine, SetValueActsAsFreshOperand) {
     TCalcEngine e;
     Press(e, "5 +");
     e.SetValue(D("3"));
-    EXPECT_TRUE(e.HasEntry());
-    EXPECT_FALSE(e.Typing());
     Press(e, "=");
     EXPECT_EQ(e.Display(), "8");
     EXPECT_EQ(e.HistoryLine(), "5 + 3 = 8");
@@ -551,7 +554,7 @@ TEST(Engine, SetValueLeavesErrorState) {
     TCalcEngine e;
     Press(e, "1 / 0 =");
     e.SetValue(D("-2.5"));
-    EXPECT_FALSE(e.Error());
+    EXPECT_EQ(e.Error(), errNone);
     EXPECT_EQ(e.Display(), "-2.5");
     Press(e, "* 2 =");
     EXPECT_EQ(e.Display(), "-5");
@@ -593,7 +596,6 @@ TEST(Engine, EntryValueReadsEveryDisplayForm) {
 TEST(Engine, MultiByteDecimalSeparator) {
     const std::string sep = "\xD9\xAB";
     TCalcEngine e(sep);
-    EXPECT_EQ(e.DecimalSeparator(), sep);
 
     Press(e, "0 . 123456789012345");
     EXPECT_EQ(e.Display(), "0" + sep + "12345678901234");

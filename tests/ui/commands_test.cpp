@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Both keys type the regional separator.
                       GroupingCase{".", ",", "1,5+2.5\n", "4", "", "1.5 + 2.5 = 4"},
                       GroupingCase{",", ".", "1.5+2,5\n", "4", "", "1,5 + 2,5 = 4"},
-                      GroupingCase{".", ",", "5/0\n", "Error: division entre 0", "", ""},
+                      GroupingCase{".", ",", "5/0\n", "Error: división entre 0", "", ""},
                       GroupingCase{".", ",", "200+10%", "20", "200 +", "10 % = 20"},
                       GroupingCase{".", ",", "123\b\b", "1", "", ""},
                       GroupingCase{".", ",", "abc7xyz", "7", "", ""}));
@@ -215,8 +215,8 @@ TEST_F(CommandsTest, CopyPutsTheUngroupedEngineText) {
     EXPECT_EQ(clip->text().toStdString(), "1234567,");
     Type("/0\n");
     Form->CopyClick();
-    EXPECT_EQ(clip->text().toStdString(), "Error: division entre 0");
-    EXPECT_EQ(Display(), "Error: division entre 0") << "copy changes nothing";
+    EXPECT_EQ(clip->text().toStdString(), "Error: división entre 0");
+    EXPECT_EQ(Display(), "Error: división entre 0") << "copy changes nothing";
 }
 
 TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {

@@ -144,7 +144,7 @@ TEST_F(History, RecallTakesTheNumberAfterTheEqualsSign) {
     };
     const Case cases[] = {
         {"1.234 + 1 = 1.235", "1.235"},
-        {"raiz(2,25) = 1,5", "1,5"},
+        {"raíz(2,25) = 1,5", "1,5"},
         {"-7", "-7"},
         {"1 / 0 = Error", "99"},
         {"2 + = ", "99"},

@@ -59,7 +59,7 @@ TEST(GroupThousands, GroupsPlainNumbersOnly) {
         {&English, u"9999999999999999", u"9,999,999,999,999,999"},
         {&English, u"1.5E20", u"1.5E20"},
         {&English, u"Error", u"Error"},
-        {&English, u"Error: division entre 0", u"Error: division entre 0"},
+        {&English, u"Error: división entre 0", u"Error: división entre 0"},
         {&English, u"12,345", u"12,345"},
         {&English, u"--12345", u"--12345"},
         {&Spanish, u"1234567,5", u"1.234.567,5"},
@@ -82,7 +82,7 @@ TEST(GroupNumbersInText, GroupsEveryNumberOfAHistoryLine) {
     // clang-format off
     const TextCase cases[] = {
         {&English, u"1234 + 5678 = 6912", u"1,234 + 5,678 = 6,912"},
-        {&English, u"raiz(1024) = 32", u"raiz(1,024) = 32"},
+        {&English, u"raíz(1024) = 32", u"raíz(1,024) = 32"},
         {&English, u"1/(3) = 0.333333333333333", u"1/(3) = 0.333333333333333"},
         {&English, u"1/(8) = 0.125", u"1/(8) = 0.125"},
         {&English, u"5 % = 0.05", u"5 % = 0.05"},
@@ -238,7 +238,8 @@ TEST(TryParseNumber, ReadsBackEveryHistoryResult) {
             const QString result = line.mid(line.indexOf(QLatin1Char('=')) + 1);
             TDecimal back;
             ASSERT_TRUE(TryParseNumber(result, back, *format)) << line.toStdString();
-            ASSERT_EQ(FormatNumber(back, e.DecimalSeparator()), e.Display()) << line.toStdString();
+            ASSERT_EQ(FormatNumber(back, format->Decimal.toStdString()), e.Display())
+                << line.toStdString();
         }
     }
 }

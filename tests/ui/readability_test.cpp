@@ -54,7 +54,7 @@ TEST_F(Readability, TheDisplayShrinksItsFontUntilTheWholeTextFitsAtTheMinimumSiz
     const Case cases[] = {
         {"0-123456789012345=", "-123.456.789.012.345"},
         {"0-1/81000=", "-0,0000123456790123457"},
-        {"5/0=", "Error: division entre 0"},
+        {"5/0=", "Error: división entre 0"},
         {"0-999999999999999*999999999999999=", "-9,99999999999998E29"},
     };
     Open();

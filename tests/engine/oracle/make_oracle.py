@@ -179,7 +179,7 @@ def row(rng):
             if fn == "inv" and x.is_zero():
                 fn = "sqr"
             if fn == "sqrt":
-                r, line = in_range(CTX.sqrt(x)), f"raiz({fmt(x)}) = "
+                r, line = in_range(CTX.sqrt(x)), f"raíz({fmt(x)}) = "
             elif fn == "sqr":
                 r, line = in_range(CTX.multiply(x, x)), f"sqr({fmt(x)}) = "
             elif fn == "inv":
@@ -197,7 +197,7 @@ def main():
     rng = random.Random(20241215)
     rows = [row(rng) for _ in range(1200)]
     out = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).with_name("oracle_table.tsv"))
-    out.write_text("\n".join(rows) + "\n", encoding="ascii")
+    out.write_text("\n".join(rows) + "\n", encoding="utf-8")
 
 
 if __name__ == "__main__":
