@@ -16,9 +16,10 @@ CALC=$(e2e_copy_binary "$BIN")
 INI="${CALC%/*}/calculadora.ini"
 e2e_start_xvfb
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
-WIDTH=260
+# Not WIDTH: e2e_geometry sets that one.
+PANEL=260
 printf '[Historial]\r\nAncho=%s\r\n[Ventana]\r\nLeft=20\r\nTop=20\r\nWidth=700\r\nHeight=480\r\n' \
-    "$WIDTH" >"$INI"
+    "$PANEL" >"$INI"
 xdotool mousemove 1270 1010
 
 shot() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
@@ -39,7 +40,7 @@ resize() {
 panel_as_before() {
     shot "$1"
     python3 "$HERE/screen_ink.py" "$E2E_TMP/$1.xwd" same "$E2E_TMP/before.xwd" \
-        $((20 + 700 - WIDTH)) 20 "$WIDTH" 480
+        $((20 + 700 - PANEL)) 20 "$PANEL" 480
 }
 
 e2e_start "$CALC"
@@ -54,7 +55,7 @@ keep small
 for expect in 0 1; do
     xdotool key --clearmodifiers ctrl+h
     e2e_wait_until 10 e2e_has_line "$INI" "Historial=$expect" || e2e_fail "Ctrl+H wrote nothing"
-    e2e_has_line "$INI" "Ancho=$WIDTH" ||
+    e2e_has_line "$INI" "Ancho=$PANEL" ||
         e2e_fail "a save while squeezed wrote $(grep -a Ancho "$INI")"
 done
 
@@ -67,7 +68,7 @@ keep grown
 resize 440 380
 e2e_quit
 [ "$E2E_RC" = 0 ] || e2e_fail "exit code $E2E_RC"
-e2e_has_line "$INI" "Ancho=$WIDTH" || e2e_fail "closed while squeezed, wrote $(grep -a Ancho "$INI")"
+e2e_has_line "$INI" "Ancho=$PANEL" || e2e_fail "closed while squeezed, wrote $(grep -a Ancho "$INI")"
 e2e_start "$CALC"
 resize 700 480
 e2e_wait_until 10 panel_as_before next ||

@@ -5,9 +5,9 @@ message of an empty history, an error on the display, history lines and the
 About box, each compared with its accented text where it is shown. A screen
 of each lands in the artifacts folder.
 
-    spanish_probe.py PID ARTIFACTS
-The calculator (process PID) must run in the same D-Bus session with a fresh
-history, its window focused; keys are sent with xdotool.
+    spanish_probe.py PID WINDOW ARTIFACTS
+The calculator (process PID, main window WINDOW) must run in the same D-Bus
+session with a fresh history; keys are sent with xdotool.
 """
 import os
 import subprocess
@@ -43,11 +43,57 @@ def keys(*args):
     subprocess.run(["xdotool"] + list(args), check=True)
 
 
-def screenshot(artifacts, name):
+def focus(window):
+    """The main window takes the keys again, as after a click on it (no
+    window manager gives it back when a dialog closes); its tooltips show
+    only while it is active."""
+    keys("windowfocus", "--sync", window)
+
+
+def window_around(pid, box):
+    """The program's visible window that holds the middle of box."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                           capture_output=True, text=True).stdout.split()
+    x, y = box.x + box.width // 2, box.y + box.height // 2
+    for window in reversed(found):
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                               capture_output=True, text=True).stdout
+        g = dict(line.split("=", 1) for line in shell.split())
+        wx, wy, ww, wh = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        if wx <= x < wx + ww and wy <= y < wy + wh:
+            return window, wx, wy
+    return None, 0, 0
+
+
+def screenshot(artifacts, name, pid=None, shown=None):
+    """The screen as NAME; with SHOWN (in a window of its own: a menu, a
+    tooltip, a dialog), that window alone, once it is painted. A root dump
+    leaves such windows black where their depth differs from the screen's."""
+    from xwd2png import convert, load
+    source, origin = ["-root"], (0, 0)
+    box = None
+    if shown is not None:
+        box = shown.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+        found = wait_for(lambda: window_around(pid, box)[0] and window_around(pid, box))
+        check(bool(found), "%s: no window around it" % name)
+        if not found:
+            return
+        window, wx, wy = found
+        source, origin = ["-id", window], (wx, wy)
     with tempfile.NamedTemporaryFile(suffix=".xwd") as dump:
-        subprocess.run(["xwd", "-root", "-silent", "-out", dump.name], check=True)
-        subprocess.run([sys.executable, os.path.join(HERE, "xwd2png.py"), dump.name,
-                        os.path.join(artifacts, "spanish-%s.png" % name)], check=True)
+        end = time.time() + 10
+        while True:
+            subprocess.run(["xwd", "-silent", "-out", dump.name] + source, check=True)
+            if box is None or time.time() > end:
+                break
+            _, _, at = load(dump.name)
+            middle = box.y - origin[1] + box.height // 2
+            left = box.x - origin[0]
+            if any(at(x, middle) != (0, 0, 0) for x in range(left, left + box.width)):
+                break
+            pump(0.1)
+        check(time.time() <= end, "%s: never painted" % name)
+        convert(dump.name, os.path.join(artifacts, "spanish-%s.png" % name))
 
 
 def wait_for(what, seconds=20):
@@ -98,13 +144,14 @@ def check_menus(app):
               "menu %r reads %s" % (top.get_name(), names))
 
 
-def check_message_box(app, artifacts):
+def check_message_box(app, pid, artifacts):
     # Ctrl+S with nothing in the history: a message instead of a dialog.
     keys("key", "--clearmodifiers", "ctrl+s")
     text = "El historial está vacío."
     box = wait_for(lambda: named(app, text, (Atspi.Role.LABEL, Atspi.Role.STATIC)))
     check(box is not None, "no message reading %r" % text)
-    screenshot(artifacts, "message")
+    if box is not None:
+        screenshot(artifacts, "message", pid, box)
     keys("key", "Return")
     wait_for(lambda: named(app, text) is None)
 
@@ -117,7 +164,7 @@ def check_hint(app):
               "the C key's hint reads %r" % key.get_description())
 
 
-def check_tooltip(app, artifacts):
+def check_tooltip(app, pid, artifacts):
     """The C key's tooltip as the screen shows it."""
     key = named(app, "Borrar cálculo", (Atspi.Role.PUSH_BUTTON,))
     if key is None:
@@ -128,7 +175,8 @@ def check_tooltip(app, artifacts):
     tip = wait_for(lambda: next((n for n in walk(app) if n.get_name() == want or
                                  text_of(n) == want), None))
     check(tip is not None, "no tooltip reading %r" % want)
-    screenshot(artifacts, "tooltip")
+    if tip is not None:
+        screenshot(artifacts, "tooltip", pid, tip)
     keys("mousemove", "0", "0")
 
 
@@ -158,7 +206,7 @@ def check_display_and_history(app):
     check(bool(lines), "the history reads %s" % [c.get_name() for c in children(lists[0])])
 
 
-def check_about(app, artifacts):
+def check_about(app, pid, artifacts):
     keys("key", "--clearmodifiers", "alt+y")
     keys("key", "a")
     title = "Acerca de NorvaleCalculadora"
@@ -171,30 +219,42 @@ def check_about(app, artifacts):
           "the About box reads %s" % texts)
     check(named(dialog, "Aceptar", (Atspi.Role.PUSH_BUTTON,)) is not None,
           "no \"Aceptar\" in the About box")
-    screenshot(artifacts, "about")
+    screenshot(artifacts, "about", pid, dialog)
     keys("key", "Escape")
     wait_for(lambda: named(app, title) is None)
 
 
 def main():
-    pid, artifacts = int(sys.argv[1]), sys.argv[2]
+    pid, window, artifacts = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     Atspi.init()
     app = find_app(pid)
     if app is None:
         print("FAIL: the calculator never appeared on the accessibility bus", file=sys.stderr)
         return 1
     check_menus(app)
-    check_message_box(app, artifacts)
+    focus(window)
+    check_message_box(app, pid, artifacts)
     check_hint(app)
-    check_tooltip(app, artifacts)
+    focus(window)
+    check_tooltip(app, pid, artifacts)
+    focus(window)
     check_display_and_history(app)
     screenshot(artifacts, "window")
-    keys("key", "--clearmodifiers", "alt+v")
-    wait_for(lambda: named(app, "Mostrar botón 000") is not None and
-             named(app, "Mostrar botón 000").get_state_set().contains(Atspi.StateType.SHOWING))
-    screenshot(artifacts, "menu-ver")
-    keys("key", "Escape")
-    check_about(app, artifacts)
+    for menu, path, item in (("archivo", ["alt+a"], "Devolver resultado"),
+                             ("ver", ["alt+v"], "Mostrar botón 000"),
+                             ("letra", ["alt+v", "Down", "Down", "Right"], "Aumentar")):
+        focus(window)
+        for key in path:
+            keys("key", "--clearmodifiers", key)
+        shown = wait_for(lambda: next((n for n in walk(app) if n.get_name() == item and
+                                       n.get_state_set().contains(Atspi.StateType.SHOWING)),
+                                      None))
+        check(shown is not None, "no menu showing %r" % item)
+        if shown is not None:
+            screenshot(artifacts, "menu-" + menu, pid, shown.get_parent())
+        keys("key", "Escape", "Escape")
+    focus(window)
+    check_about(app, pid, artifacts)
     return 1 if failures else 0
 
 

@@ -50,6 +50,7 @@ e2e_start env LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8 "$CALC"
 
 PY=/usr/bin/python3
 [ -x "$PY" ] || PY=python3
-"$PY" "$HERE/spanish_probe.py" "$E2E_PID" "$E2E_ART" || e2e_fail "texts that do not read right"
+"$PY" "$HERE/spanish_probe.py" "$E2E_PID" "$E2E_WIN" "$E2E_ART" || e2e_fail "texts that do not read right"
+xdotool windowfocus --sync "$E2E_WIN"
 e2e_quit
 echo "PASS: Spanish that reads right"
