@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 struct THeldMessage {
@@ -17,10 +21,69 @@ struct THeldMessage {
 
 QList<THeldMessage> HeldMessages;
 
+#ifdef Q_OS_UNIX
+// Standard error held back in a temporary file while a platform is tried:
+// the display libraries write lines of their own there (libwayland's
+// "error: XDG_RUNTIME_DIR is invalid or not set in the environment." is no
+// Qt message), and a start that finds no display prints one line only.
+class TStderrHold {
+public:
+    void Begin() {
+        std::fflush(stderr);
+        FHeld = std::tmpfile();
+        if (!FHeld)
+            return;
+        FSaved = ::dup(2);
+        if (FSaved < 0 || ::dup2(::fileno(FHeld), 2) < 0) {
+            if (FSaved >= 0)
+                ::close(FSaved);
+            FSaved = -1;
+            std::fclose(FHeld);
+            FHeld = nullptr;
+        }
+    }
+
+    // Standard error back where it was; what was held is written to it when
+    // keep is true, dropped otherwise.
+    void End(bool keep) {
+        if (FSaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(FSaved, 2);
+        ::close(FSaved);
+        FSaved = -1;
+        const int held = ::fileno(FHeld);
+        if (keep && ::lseek(held, 0, SEEK_SET) == 0) {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(held, buffer, sizeof buffer)) > 0)
+                if (::write(2, buffer, size_t(n)) < 0)
+                    break;
+        }
+        std::fclose(FHeld);
+        FHeld = nullptr;
+    }
+
+private:
+    std::FILE* FHeld = nullptr;
+    int FSaved = -1;
+};
+#else
+// Windows' platform plugin writes nothing of its own to standard error.
+class TStderrHold {
+public:
+    void Begin() {}
+    void End(bool) {}
+};
+#endif
+
+TStderrHold HeldStderr;
+
 // Qt ends a start without a usable platform with a fatal message, after
 // warnings of its own; the fatal one never returns here.
 void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
+        HeldStderr.End(false);
         std::fputs("calculadora: no hay pantalla disponible\n", stderr);
         std::fflush(stderr);
         std::_Exit(NoDisplayExitCode);
@@ -33,7 +96,9 @@ void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
 
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(HoldWhileOpening);
+    HeldStderr.Begin();
     auto app = std::make_unique<QApplication>(argc, argv);
+    HeldStderr.End(true);
     qInstallMessageHandler(previous);
     for (const THeldMessage& m : std::as_const(HeldMessages))
         previous(m.Type, QMessageLogContext(m.File, m.Line, m.Function, m.Category), m.Text);

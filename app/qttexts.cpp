@@ -36,6 +36,28 @@ const TQtText QtTexts[] = {
      "Hay opciones en conflicto. Corríjalas."},
 };
 
+// The key names in shortcuts, as Spanish keyboards print them and as the
+// keys' hints, the README and the manual page write them; they replace the
+// catalogue's ("Control", "Retorno", "Mayúsculas"...), so that the menus
+// write a shortcut the same way as everything else.
+const TQtText KeyNames[] = {
+    {"QShortcut", "Ctrl", "Ctrl"},
+    {"QShortcut", "Shift", "Mayús"},
+    {"QShortcut", "Return", "Intro"},
+    {"QShortcut", "Enter", "Intro"},
+    {"QShortcut", "Esc", "Esc"},
+    {"QShortcut", "Del", "Supr"},
+    {"QShortcut", "Backspace", "Retroceso"},
+    {"QShortcut", "Num", "Núm"},
+};
+
+const TQtText* Find(const auto& table, const char* context, const char* sourceText) {
+    for (const TQtText& text : table)
+        if (std::strcmp(text.Context, context) == 0 && std::strcmp(text.Source, sourceText) == 0)
+            return &text;
+    return nullptr;
+}
+
 } // namespace
 
 QString TQtTextsEs::translate(const char* context, const char* sourceText,
@@ -46,6 +68,9 @@ QString TQtTextsEs::translate(const char* context, const char* sourceText,
     if (std::strcmp(context, "QGuiApplication") == 0 &&
         std::strcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0)
         return QStringLiteral("LTR");
+    // Before the catalogue: the menus' key column needs no catalogue read.
+    if (const TQtText* key = Find(KeyNames, context, sourceText))
+        return QString::fromUtf8(key->Spanish);
     std::call_once(FCatalogueRead, [this] {
         // windeployqt merges the catalogues into qt_es; without either, Qt's
         // texts stay in English.
@@ -58,8 +83,7 @@ QString TQtTextsEs::translate(const char* context, const char* sourceText,
     if (!text.isNull())
         return text;
     // Ours only fill the catalogue's gaps, never replace its translations.
-    for (const TQtText& own : QtTexts)
-        if (std::strcmp(own.Context, context) == 0 && std::strcmp(own.Source, sourceText) == 0)
-            return QString::fromUtf8(own.Spanish);
+    if (const TQtText* own = Find(QtTexts, context, sourceText))
+        return QString::fromUtf8(own->Spanish);
     return {};
 }

@@ -1,6 +1,6 @@
 // Spanish for the texts of Qt's own widgets and dialogs: Qt's Spanish
 // catalogue, and for the texts it lacks, ours, so that the save and print
-// dialogs show no English word.
+// dialogs show no English word; the key names of shortcuts are always ours.
 #pragma once
 
 #include <QTranslator>

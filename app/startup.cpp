@@ -12,7 +12,9 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <qt_windows.h>
+#include <string>
 #endif
 
 #ifdef Q_OS_UNIX
@@ -37,6 +39,16 @@ void PrintToTerminal(const QString& text) {
         AttachConsole(ATTACH_PARENT_PROCESS)) {
         FILE* console = nullptr;
         freopen_s(&console, "CONOUT$", "w", stdout);
+    }
+    // A console would read UTF-8 bytes in its own code page and garble the
+    // accents: it is given the text as UTF-16. Files and pipes get UTF-8.
+    const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    DWORD mode = 0;
+    if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
+        const std::wstring wide = text.toStdWString();
+        DWORD written = 0;
+        WriteConsoleW(out, wide.c_str(), DWORD(wide.size()), &written, nullptr);
+        return;
     }
 #endif
     const QByteArray bytes = text.toUtf8();
@@ -82,19 +94,19 @@ protected:
 } // namespace
 
 QString UsageText() {
-    return QStringLiteral("Uso: calculadora [--pick | -p] [--out=ARCHIVO] [--value=NUMERO]\n"
+    return QStringLiteral("Uso: calculadora [--pick | -p] [--out=ARCHIVO] [--value=NÚMERO]\n"
                           "     calculadora --help | --version\n"
                           "\n"
                           "Calculadora de bolsillo con historial, memoria y temas de color.\n"
                           "\n"
-                          "  --pick, -p       modo seleccion: \"Aceptar y devolver resultado\" (o\n"
-                          "                   Ctrl+Intro) escribe el numero en ARCHIVO y cierra\n"
-                          "  --out=ARCHIVO    archivo de resultado del modo seleccion\n"
-                          "  --value=NUMERO   valor inicial, con el separador decimal regional\n"
+                          "  --pick, -p       modo selección: \"Aceptar y devolver resultado\" (o\n"
+                          "                   Ctrl+Intro) escribe el número en ARCHIVO y cierra\n"
+                          "  --out=ARCHIVO    archivo de resultado del modo selección\n"
+                          "  --value=NÚMERO   valor inicial, con el separador decimal regional\n"
                           "  --help           muestra esta ayuda y termina\n"
-                          "  --version        muestra la version y termina\n"
+                          "  --version        muestra la versión y termina\n"
                           "\n"
-                          "Cualquier otro parametro se ignora. Mas informacion: man calculadora\n");
+                          "Cualquier otro parámetro se ignora. Más información: man calculadora\n");
 }
 
 QString VersionText() {

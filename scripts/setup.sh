@@ -28,7 +28,7 @@ packages=(
     libx11-dev libxtst-dev libxdamage-dev
     strace
     at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon dbus-session-bus-common
-    x11-apps lintian qt6-translations-l10n
+    x11-apps lintian qt6-translations-l10n qt6-wayland
 )
 if [ "$mode" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)

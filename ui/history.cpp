@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString EmptyHistoryText = QStringLiteral("El historial esta vacio.");
+const QString EmptyHistoryText = QStringLiteral("El historial está vacío.");
 
 // Whichever way a history operation ends, the keyboard focus is then on the
 // display, also once a dialog has closed, so that Space or Enter never

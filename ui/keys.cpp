@@ -154,7 +154,7 @@ int TypedCharacterCommand(const QString& text, Qt::KeyboardModifiers modifiers) 
 }
 
 QString ShownHint(const TKeyDef& key) {
-    return WithoutAccents(HintText(key, QLatin1StringView("\n")));
+    return HintText(key, QLatin1StringView("\n"));
 }
 
 QString SpokenHint(const TKeyDef& key) {

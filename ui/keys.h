@@ -25,8 +25,8 @@ struct TKeyboardKey {
 };
 
 // One key: where it sits and how it looks, the engine call it runs, its
-// keyboard keys, its hint and its spoken name. Texts are UTF-8 and carry their
-// accents; the window shows them without (see ShownHint).
+// keyboard keys, its hint and its spoken name. Texts are UTF-8; the tooltip
+// and a screen reader get the same words.
 struct TKeyDef {
     int Row;             // 0 at the top
     const char* Caption; // null: the decimal separator in force
@@ -53,8 +53,8 @@ int TypedCharacterCommand(const QString& text, Qt::KeyboardModifiers modifiers);
 
 // The hint with its keyboard key on a second line, as the tooltip shows it.
 QString ShownHint(const TKeyDef& key);
-// The same as a screen reader speaks it: with accents, a pause for the line break.
+// The same as a screen reader speaks it, a pause for the line break.
 QString SpokenHint(const TKeyDef& key);
 
-// A text with accents as the window writes it: without them.
+// The text with its acute accents and diaeresis taken off (the tilde of ñ stays).
 QString WithoutAccents(const QString& text);

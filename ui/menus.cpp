@@ -32,13 +32,6 @@ QKeySequence Ctrl(Qt::Key key, Qt::KeyboardModifiers extra = Qt::NoModifier) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | extra, key));
 }
 
-// Qt writes keypad and Enter shortcuts as "Num++" and "Return" (translated,
-// "Num++" and "Retorno"): these items name their key in the shortcut column,
-// with "Ctrl" as Qt's Spanish texts write it.
-QString WithKeyName(const char* caption, const char* key) {
-    return QString::fromUtf8(caption) + QStringLiteral("\tCtrl+") + QString::fromUtf8(key);
-}
-
 } // namespace
 
 QAction* TfrmCalc::AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
@@ -61,7 +54,9 @@ void TfrmCalc::BuildMenus() {
     AddMenuItem(file, QStringLiteral("&Imprimir historial..."), &TfrmCalc::PrintHistoryClick,
                 Ctrl(Qt::Key_P));
     file->addSeparator();
-    FMenuReturnResult = AddMenuItem(file, WithKeyName("&Devolver resultado", "Intro"),
+    // Qt writes every shortcut in the key column (names as in qttexts.cpp);
+    // an item's text is its caption alone, which is also its spoken name.
+    FMenuReturnResult = AddMenuItem(file, QStringLiteral("&Devolver resultado"),
                                     &TfrmCalc::ReturnResultClick, Ctrl(Qt::Key_Return));
     // The keypad Enter arrives as Key_Enter with the keypad modifier.
     FMenuReturnResult->setShortcuts(
@@ -70,7 +65,7 @@ void TfrmCalc::BuildMenus() {
     file->addSeparator();
     AddMenuItem(file, QStringLiteral("&Salir"), &TfrmCalc::ExitClick, Ctrl(Qt::Key_Q));
 
-    QMenu* edit = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("&Edicion"));
+    QMenu* edit = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("&Edición"));
     AddMenuItem(edit, QStringLiteral("&Copiar"), &TfrmCalc::CopyClick, Ctrl(Qt::Key_C));
     AddMenuItem(edit, QStringLiteral("&Pegar"), &TfrmCalc::PasteClick, Ctrl(Qt::Key_V));
 
@@ -82,10 +77,10 @@ void TfrmCalc::BuildMenus() {
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
 
     FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
-    AddMenuItem(FMenuHistFont, WithKeyName("&Aumentar", "Mas (teclado numerico)"),
-                &TfrmCalc::FontBiggerClick, Ctrl(Qt::Key_Plus, Qt::KeypadModifier));
-    AddMenuItem(FMenuHistFont, WithKeyName("&Disminuir", "Menos (teclado numerico)"),
-                &TfrmCalc::FontSmallerClick, Ctrl(Qt::Key_Minus, Qt::KeypadModifier));
+    AddMenuItem(FMenuHistFont, QStringLiteral("&Aumentar"), &TfrmCalc::FontBiggerClick,
+                Ctrl(Qt::Key_Plus, Qt::KeypadModifier));
+    AddMenuItem(FMenuHistFont, QStringLiteral("&Disminuir"), &TfrmCalc::FontSmallerClick,
+                Ctrl(Qt::Key_Minus, Qt::KeypadModifier));
     FMenuHistFont->addSeparator();
     // Unticked here: SyncHistoryFont ticks the size in force.
     QActionGroup* sizes = RadioGroup(FMainMenu);
@@ -100,11 +95,11 @@ void TfrmCalc::BuildMenus() {
 
     view->addSeparator();
     FMenuShow00 =
-        AddMenuItem(view, QStringLiteral("Mostrar boton &00"), &TfrmCalc::Show00Click, {});
+        AddMenuItem(view, QStringLiteral("Mostrar botón &00"), &TfrmCalc::Show00Click, {});
     FMenuShow00->setCheckable(true);
     FMenuShow00->setChecked(FShow00);
     FMenuShow000 =
-        AddMenuItem(view, QStringLiteral("Mostrar boton 0&00"), &TfrmCalc::Show000Click, {});
+        AddMenuItem(view, QStringLiteral("Mostrar botón 0&00"), &TfrmCalc::Show000Click, {});
     FMenuShow000->setCheckable(true);
     FMenuShow000->setChecked(FShow000);
     view->addSeparator();

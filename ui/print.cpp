@@ -15,7 +15,7 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines, QWidget* 
     printer.setDocName(QStringLiteral("Historial calculadora"));
     QPainter painter;
     if (!painter.begin(&printer))
-        return QStringLiteral("la impresora no acepto el documento");
+        return QStringLiteral("la impresora no aceptó el documento");
 
     // A long list takes minutes: show how far it got, keep the window
     // painting (the modal dialog's updates run the event loop) and let the
@@ -70,7 +70,7 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines, QWidget* 
         // list that fills its last page exactly leaves no blank sheet.
         if (pageFull) {
             if (!printer.newPage()) {
-                error = QStringLiteral("no se pudo empezar una pagina nueva");
+                error = QStringLiteral("no se pudo empezar una página nueva");
                 break;
             }
             y = 120;
@@ -89,7 +89,7 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines, QWidget* 
     if (!painter.end() && error.isEmpty())
         error = QStringLiteral("no se pudo terminar el documento");
     if (error.isEmpty() && printer.printerState() == QPrinter::Error)
-        error = QStringLiteral("la impresora informo de un error");
+        error = QStringLiteral("la impresora informó de un error");
     return error;
 }
 

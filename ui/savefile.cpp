@@ -39,10 +39,10 @@ QString FileErrorText(int error) {
         int Error;
         const char* Text;
     };
-    // The failures a file write can meet; the window's texts carry no accents.
+    // The failures a file write can meet, in the window's words.
     static const TText texts[] = {
         {EACCES, "Permiso denegado"},
-        {EPERM, "Operacion no permitida"},
+        {EPERM, "Operación no permitida"},
         {EROFS, "Sistema de archivos de solo lectura"},
         {ENAMETOOLONG, "Nombre de archivo demasiado largo"},
         {ENOSPC, "No queda espacio en el disco"},
@@ -54,7 +54,7 @@ QString FileErrorText(int error) {
         {ENOENT, "No existe el archivo o la carpeta"},
         {EEXIST, "El archivo ya existe"},
         {EIO, "Error de entrada/salida"},
-        {ELOOP, "Demasiados niveles de enlaces simbolicos"},
+        {ELOOP, "Demasiados niveles de enlaces simbólicos"},
         {EFBIG, "Archivo demasiado grande"},
         {EMFILE, "Demasiados archivos abiertos"},
         {ENFILE, "Demasiados archivos abiertos en el sistema"},
@@ -62,12 +62,12 @@ QString FileErrorText(int error) {
 #ifdef ETXTBSY
         {ETXTBSY, "Archivo de texto ocupado"},
 #endif
-        {EPIPE, "Tuberia rota"},
-        {ENXIO, "No existe el dispositivo o la direccion"},
+        {EPIPE, "Tubería rota"},
+        {ENXIO, "No existe el dispositivo o la dirección"},
         {ENODEV, "No existe el dispositivo"},
-        {EINVAL, "Argumento no valido"},
+        {EINVAL, "Argumento no válido"},
         {ENOMEM, "No hay memoria suficiente"},
-        {EXDEV, "Enlace entre dispositivos no valido"},
+        {EXDEV, "Enlace entre dispositivos no válido"},
 #ifdef ESTALE
         {ESTALE, "Referencia de archivo caducada"},
 #endif
@@ -75,7 +75,7 @@ QString FileErrorText(int error) {
     };
     for (const TText& t : texts)
         if (t.Error == error)
-            return QString::fromLatin1(t.Text);
+            return QString::fromUtf8(t.Text);
     return qt_error_string(error);
 }
 

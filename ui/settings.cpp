@@ -168,7 +168,13 @@ void TfrmCalc::LoadSettings() {
 
 void TfrmCalc::TrackHistoryWidth() {
     // A hidden panel keeps the width it had when it was last shown.
-    if (FReady && FHistoryPanel->isVisible() && FHistoryPanel->width() >= 100)
+    if (!FReady || !FHistoryPanel->isVisible() || FHistoryPanel->width() < 100)
+        return;
+    // A window too small for the panel's width squeezes it; the width the
+    // user gave it is what the panel takes back when the window grows.
+    const bool squeezed =
+        FMainPanel->width() <= FMainPanel->minimumWidth() && FHistoryPanel->width() < FHistWidth;
+    if (!squeezed)
         FHistWidth = FHistoryPanel->width();
 }
 

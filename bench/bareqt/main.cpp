@@ -38,9 +38,9 @@ int main(int argc, char* argv[]) {
         window.resize(size);
 
     static const char* const English[] = {"&File", "&Edit", "&View", "&Help"};
-    static const char* const Spanish[] = {"&Archivo", "&Edicion", "&Ver", "A&yuda"};
+    static const char* const Spanish[] = {"&Archivo", "&Edición", "&Ver", "A&yuda"};
     for (const char* title : texts ? Spanish : English) {
-        QMenu* menu = window.menuBar()->addMenu(QString::fromLatin1(title));
+        QMenu* menu = window.menuBar()->addMenu(QString::fromUtf8(title));
         menu->addAction(QStringLiteral("Item"));
     }
 

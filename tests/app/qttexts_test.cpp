@@ -1,5 +1,7 @@
 // Qt's save and print dialogs as the program shows them: no text left in
 // English, whatever Qt's own Spanish catalogue lacks.
+#include "keys.h"
+#include "qttexts.h"
 #include "startup.h"
 
 #include <QAbstractButton>
@@ -11,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPrintDialog>
@@ -87,6 +90,24 @@ TEST(QtTexts, TheSaveAndPrintDialogsShowNoEnglishText) {
             left << shown[i];
     EXPECT_TRUE(left.isEmpty()) << "still in English: " << left.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Carpeta")));
+}
+
+// Qt writes a menu's shortcut with the key names that the keys' hints use
+// ("Tecla: Mayús+Esc"), so that a key reads the same everywhere.
+TEST(QtTexts, ShortcutsNameTheirKeysAsTheHintsDo) {
+    TQtTextsEs spanish;
+    QCoreApplication::installTranslator(&spanish);
+    for (const TKeyDef& key : KeyTable()) {
+        const TKeyboardKey& pressed = key.Keyboard[0];
+        if (pressed.Key == 0)
+            continue;
+        const QKeySequence sequence(QKeyCombination(pressed.Modifiers, Qt::Key(pressed.Key)));
+        // "Intro o =": the pressed key comes first.
+        EXPECT_EQ(sequence.toString(QKeySequence::NativeText),
+                  QString::fromUtf8(key.KeyName).section(QStringLiteral(" o "), 0, 0))
+            << key.SpokenName;
+    }
+    QCoreApplication::removeTranslator(&spanish);
 }
 
 } // namespace

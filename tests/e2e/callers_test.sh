@@ -121,6 +121,9 @@ fi
 # 3. A confirmed value that cannot be written ends with exit code 2; the
 # file keeps what it held. Closing any other way still ends with 0.
 pick 2 5 "$E2E_TMP/no/such/folder/r.txt" "${AS_ROOT[@]}"
+mkdir "$E2E_TMP/a-folder"
+pick 2 5 "$E2E_TMP/a-folder" "${AS_ROOT[@]}"
+[ -z "$(ls -A "$E2E_TMP/a-folder")" ] || e2e_fail "a result path that is a folder: written into it"
 RO_MOUNT=""
 mkdir "$E2E_TMP/ro"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$E2E_TMP/ro" 2>/dev/null; then

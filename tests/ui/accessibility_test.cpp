@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
-        MenuItem(Form.get(), QStringLiteral("Mostrar boton &00"))->trigger();
-        MenuItem(Form.get(), QStringLiteral("Mostrar boton 0&00"))->trigger();
+        MenuItem(Form.get(), QStringLiteral("Mostrar botón &00"))->trigger();
+        MenuItem(Form.get(), QStringLiteral("Mostrar botón 0&00"))->trigger();
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }

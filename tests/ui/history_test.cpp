@@ -321,7 +321,7 @@ TEST_F(History, SaveFailureIsReportedAndTheListKept) {
 TEST_F(History, EmptyListShowsAMessageInsteadOfADialog) {
     TfrmCalc w(nullptr, IniPath());
     ModalDriver driver(
-        {ExpectBox("El historial esta vacio."), ExpectBox("El historial esta vacio.")});
+        {ExpectBox("El historial está vacío."), ExpectBox("El historial está vacío.")});
     w.SaveHistoryClick();
     w.PrintHistoryClick();
     EXPECT_TRUE(driver.Done());
@@ -357,7 +357,7 @@ TEST_F(History, PrintGoesThroughThePrintDialogAndSaysWhyItFailed) {
         {"printed", PrintToFile(pdf), {}, true},
         {"cancelled", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); }, {}, false},
         {"failed", PrintToFile(FDir.filePath("no/existe/h.pdf")),
-         "No se pudo imprimir: la impresora no acepto el documento", false},
+         "No se pudo imprimir: la impresora no aceptó el documento", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

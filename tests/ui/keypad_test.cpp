@@ -74,7 +74,7 @@ protected:
     void Rebuild(bool show00, bool show000) {
         bool toggled = false;
         for (auto [caption, on] :
-             {std::pair{"Mostrar boton &00", show00}, std::pair{"Mostrar boton 0&00", show000}}) {
+             {std::pair{"Mostrar botón &00", show00}, std::pair{"Mostrar botón 0&00", show000}}) {
             QAction* item = MenuItem(Form.get(), QString::fromUtf8(caption));
             if (item->isChecked() != on) {
                 item->trigger();
@@ -115,13 +115,13 @@ const ExpectedKey FullKeypad[] = {
      "Sumar a memoria. Tecla: Ctrl+J"},
     {"M-", bkMemory, cmdMemSubtract, "Restar de memoria\nTecla: Ctrl+K", "Restar de memoria",
      "Restar de memoria. Tecla: Ctrl+K"},
-    {"C", bkClear, cmdClear, "Borrar el calculo actual\nTecla: Esc", "Borrar cálculo",
+    {"C", bkClear, cmdClear, "Borrar el cálculo actual\nTecla: Esc", "Borrar cálculo",
      "Borrar el cálculo actual. Tecla: Esc"},
-    {"CT", bkClear, cmdClearAll, "Borrar todo (incluida la memoria)\nTecla: Mayus+Esc",
+    {"CT", bkClear, cmdClearAll, "Borrar todo (incluida la memoria)\nTecla: Mayús+Esc",
      "Borrar todo", "Borrar todo (incluida la memoria). Tecla: Mayús+Esc"},
     {"CE", bkClear, cmdClearEntry, "Borrar la entrada actual\nTecla: Supr", "Borrar entrada",
      "Borrar la entrada actual. Tecla: Supr"},
-    {"\u232B", bkClear, cmdBackspace, "Retroceso (borrar caracter)\nTecla: Retroceso", "Retroceso",
+    {"\u232B", bkClear, cmdBackspace, "Retroceso (borrar carácter)\nTecla: Retroceso", "Retroceso",
      "Retroceso (borrar carácter). Tecla: Retroceso"},
     {"\u00F7", bkOperator, cmdDivide, "Dividir\nTecla: /", "Dividir", "Dividir. Tecla: /"},
     {"7", bkDigit, cmdDigit0 + 7, "", "Siete", ""},
@@ -129,7 +129,7 @@ const ExpectedKey FullKeypad[] = {
     {"9", bkDigit, cmdDigit9, "", "Nueve", ""},
     {"\u00D7", bkOperator, cmdMultiply, "Multiplicar\nTecla: *", "Multiplicar",
      "Multiplicar. Tecla: *"},
-    {"\u221A", bkFunction, cmdSqrt, "Raiz cuadrada\nTecla: @", "Raíz cuadrada",
+    {"\u221A", bkFunction, cmdSqrt, "Raíz cuadrada\nTecla: @", "Raíz cuadrada",
      "Raíz cuadrada. Tecla: @"},
     {"4", bkDigit, cmdDigit0 + 4, "", "Cuatro", ""},
     {"5", bkDigit, cmdDigit0 + 5, "", "Cinco", ""},

@@ -4,11 +4,13 @@
 #include "calcbutton.h"
 #include "commands.h"
 #include "historymodel.h"
+#include "qttexts.h"
 #include "settings.h"
 #include "testutil.h"
 #include "themes.h"
 #include "window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -45,9 +47,13 @@ QKeySequence Ctrl(Qt::Key key, Qt::KeyboardModifiers extra = Qt::NoModifier) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier | extra, key));
 }
 
-// The item's caption without the key name that some items write after a tab.
-QString Caption(const QAction* a) {
-    return a->text().section(u'\t', 0, 0);
+// The item as a screen reader finds it: a child of its menu.
+QAccessibleInterface* SpokenItem(QAction* item) {
+    for (QObject* owner : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner))
+            if (QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(menu))
+                return spoken->child(int(menu->actions().indexOf(item)));
+    return nullptr;
 }
 
 void Walk(const QList<QAction*>& actions, const QString& path, QList<TItem>& out) {
@@ -62,7 +68,7 @@ void Walk(const QList<QAction*>& actions, const QString& path, QList<TItem>& out
         else if (a->isCheckable())
             kind = kCheck;
         out.append(
-            {path, Caption(a), a->shortcuts(), kind, a->data(), a->isEnabled(), a->actionGroup()});
+            {path, a->text(), a->shortcuts(), kind, a->data(), a->isEnabled(), a->actionGroup()});
         if (QMenu* sub = a->menu())
             Walk(sub->actions(), path.isEmpty() ? a->text() : path + " > " + a->text(), out);
     }
@@ -75,7 +81,7 @@ QList<TItem> MenuTree(TfrmCalc& form) {
 }
 
 QList<TItem> ExpectedTree() {
-    const QString file = "&Archivo", edit = "&Edicion", view = "&Ver", help = "A&yuda";
+    const QString file = "&Archivo", edit = "&Edición", view = "&Ver", help = "A&yuda";
     const QString font = view + " > &Letra del historial", looks = view + " > &Apariencia";
     QList<TItem> t = {
         {"", file, {}, kSubmenu, {}, true, nullptr},
@@ -111,8 +117,8 @@ QList<TItem> ExpectedTree() {
     for (int size : HistFontSizes)
         t.append({font, QString::number(size) + " pt", {}, kRadio, size, true, nullptr});
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
-    t.append({view, "Mostrar boton &00", {}, kCheck, {}, true, nullptr});
-    t.append({view, "Mostrar boton 0&00", {}, kCheck, {}, true, nullptr});
+    t.append({view, "Mostrar botón &00", {}, kCheck, {}, true, nullptr});
+    t.append({view, "Mostrar botón 0&00", {}, kCheck, {}, true, nullptr});
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
     t.append({view, "&Apariencia", {}, kSubmenu, {}, true, nullptr});
     const char* themes[] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
@@ -174,7 +180,7 @@ protected:
         for (const QString& caption : path) {
             found = nullptr;
             for (QAction* a : actions)
-                if (Caption(a) == caption)
+                if (a->text() == caption)
                     found = a;
             if (!found) {
                 ADD_FAILURE() << "no menu item " << caption.toStdString();
@@ -242,32 +248,43 @@ TEST_F(MenusTest, TreeCaptionsShortcutsKindsAndTags) {
     EXPECT_TRUE(item.isNull());
 }
 
-// The key column as the menu draws it: Qt's own names for the keypad keys
-// ("Num++") and Enter ("Return") are replaced by readable Spanish ones.
-TEST_F(MenusTest, KeyColumnNamesKeysReadably) {
+// The key column as the menu draws it under the program's Spanish texts: Qt
+// writes every shortcut, with the key names of the keys' hints. An item's
+// text is its caption alone, and so is its spoken name.
+TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
+    TQtTextsEs spanish;
+    QCoreApplication::installTranslator(&spanish);
     auto form = NewForm(false, false);
     const QList<std::pair<QStringList, QString>> cases = {
-        {{"&Archivo", "&Devolver resultado"}, "Ctrl+Intro"},
-        {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Mas (teclado numerico)"},
-        {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Menos (teclado numerico)"},
         {{"&Archivo", "&Guardar historial..."}, "Ctrl+S"},
+        {{"&Archivo", "&Imprimir historial..."}, "Ctrl+P"},
+        {{"&Archivo", "&Devolver resultado"}, "Ctrl+Intro"},
+        {{"&Archivo", "&Salir"}, "Ctrl+Q"},
+        {{"&Edición", "&Copiar"}, "Ctrl+C"},
+        {{"&Edición", "&Pegar"}, "Ctrl+V"},
+        {{"&Ver", "Mostrar &historial"}, "Ctrl+H"},
+        {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Núm++"},
+        {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Núm+-"},
     };
     for (const auto& [path, keys] : cases) {
-        const QAction* item = Item(*form, path);
+        SCOPED_TRACE(path.join(" > ").toStdString());
+        QAction* item = Item(*form, path);
         ASSERT_NE(item, nullptr);
-        const QString text = item->text();
-        const QString shown = text.contains(u'\t')
-                                  ? text.section(u'\t', 1)
-                                  : item->shortcut().toString(QKeySequence::NativeText);
-        EXPECT_EQ(shown, keys) << path.join(" > ").toStdString();
+        EXPECT_EQ(item->text(), path.last());
+        EXPECT_EQ(item->shortcut().toString(QKeySequence::NativeText), keys);
+
+        QAccessibleInterface* spoken = SpokenItem(item);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->text(QAccessible::Name), QString(path.last()).remove(u'&'));
     }
+    QCoreApplication::removeTranslator(&spanish);
 }
 
 TEST_F(MenusTest, TicksOnAFirstStart) {
     auto form = NewForm(false, false);
     EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
-    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar boton &00"})->isChecked());
-    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Sistema"});
     EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"10 pt"});
     EXPECT_FALSE(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled());
@@ -299,8 +316,8 @@ TEST_F(MenusTest, TicksFollowTheSettingsFile) {
         WriteIni(c.ini);
         auto form = NewForm(false, false);
         EXPECT_EQ(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked(), c.history);
-        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar boton &00"})->isChecked(), c.show00);
-        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked(), c.show000);
+        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked(), c.show00);
+        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked(), c.show000);
         EXPECT_EQ(Ticked(*form, "&Apariencia"), c.theme);
         EXPECT_EQ(Ticked(*form, "&Letra del historial"), c.size);
     }
@@ -363,22 +380,22 @@ TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
     auto form = NewForm(GetParam());
     ASSERT_FALSE(LastRowCommands(*form).contains(cmdDoubleZero));
 
-    Item(*form, {"&Ver", "Mostrar boton 0&00"})->trigger();
+    Item(*form, {"&Ver", "Mostrar botón 0&00"})->trigger();
     EXPECT_TRUE(LastRowCommands(*form).contains(cmdTripleZero));
-    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked());
+    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton000").toString(), "1");
 
-    Item(*form, {"&Ver", "Mostrar boton &00"})->trigger();
+    Item(*form, {"&Ver", "Mostrar botón &00"})->trigger();
     EXPECT_TRUE(LastRowCommands(*form).contains(cmdDoubleZero));
-    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar boton &00"})->isChecked());
+    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton00").toString(), "1");
     QList<int> row = LastRowCommands(*form);
     EXPECT_TRUE(row.contains(cmdDoubleZero));
     EXPECT_TRUE(row.contains(cmdTripleZero));
 
-    Item(*form, {"&Ver", "Mostrar boton 0&00"})->trigger();
+    Item(*form, {"&Ver", "Mostrar botón 0&00"})->trigger();
     EXPECT_FALSE(LastRowCommands(*form).contains(cmdTripleZero));
-    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar boton 0&00"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton000").toString(), "0");
     row = LastRowCommands(*form);
     EXPECT_TRUE(row.contains(cmdDoubleZero));

@@ -1,5 +1,6 @@
 #include "calcbutton.h"
 #include "calcprobe.h"
+#include "fitwidgets.h"
 #include "historymodel.h"
 #include "testutil.h"
 
@@ -228,6 +229,62 @@ TEST_F(WindowTest, SizeLimitsOfWindowAndPanels) {
         else
             EXPECT_EQ(Part(&f, QStringLiteral("historyPanel"))->width(), 135);
     }
+}
+
+// A window made as small as it goes squeezes the history panel and shrinks
+// its buttons' captions; grown again, also in the next run, the panel takes
+// back the width the user gave it, and the captions their own size. Saves
+// made while it is squeezed (an option changed, the history hidden and shown
+// again, the window closed) keep that width.
+TEST_F(WindowTest, HistoryPanelGetsItsWidthBackWhenTheWindowGrows) {
+    WriteIni("[Historial]\r\nAncho=260\r\n[Ventana]\r\nLeft=20\r\nTop=20\r\nWidth=700\r\n"
+             "Height=480\r\n");
+    const auto panelOf = [](TfrmCalc& f) { return Part(&f, QStringLiteral("historyPanel")); };
+    const auto captionSizes = [](TfrmCalc& f) {
+        QList<qreal> sizes;
+        for (auto* b : Part(&f, QStringLiteral("historyButtonsPanel"))->findChildren<TFitButton*>())
+            sizes << b->CaptionPointSize();
+        return sizes;
+    };
+
+    TfrmCalcProbe& f = Open();
+    ASSERT_EQ(panelOf(f)->width(), 260);
+    const QList<qreal> normal = captionSizes(f);
+    ASSERT_EQ(normal.size(), 3);
+    const qreal buttonFont = Part(&f, QStringLiteral("historyButtonsPanel"))
+                                 ->findChild<TFitButton*>()
+                                 ->font()
+                                 .pointSizeF();
+    for (qreal size : normal)
+        EXPECT_EQ(size, buttonFont) << "room for the whole caption";
+
+    f.resize(440, 380);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panelOf(f)->width() == 440 - 300 - 5; }))
+        << panelOf(f)->width();
+    EXPECT_LT(captionSizes(f).last(), normal.last()) << "\"Imprimir\" shrinks in a narrow button";
+    f.SaveSettings();
+    EXPECT_EQ(Saved().FHistWidth, 260);
+    f.ShowHistoryClick();
+    f.ShowHistoryClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Saved().FHistWidth, 260);
+
+    for (const QSize grown : {QSize(700, 480), QSize(1000, 600)}) {
+        f.resize(grown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.size() == grown; }));
+        EXPECT_EQ(panelOf(f)->width(), 260);
+        EXPECT_EQ(captionSizes(f), normal);
+    }
+    f.resize(440, 380);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panelOf(f)->width() == 440 - 300 - 5; }));
+    f.close();
+    EXPECT_EQ(Saved().FHistWidth, 260);
+
+    TfrmCalcProbe& next = Open();
+    next.resize(700, 480);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.size() == QSize(700, 480); }));
+    EXPECT_EQ(panelOf(next)->width(), 260);
+    EXPECT_EQ(captionSizes(next), normal);
 }
 
 TEST_F(WindowTest, BoundsAreCapturedOnlyInTheNormalState) {
