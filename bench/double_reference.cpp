@@ -10,8 +10,8 @@ namespace DoubleReference {
 
 namespace {
 
-constexpr const char* MsgDivByZero = "Error: division entre 0";
-constexpr const char* MsgInvalid = "Error: funcion no valida";
+constexpr const char* MsgDivByZero = "Error: división entre 0";
+constexpr const char* MsgInvalid = "Error: función no válida";
 
 // Digits the typed number may hold, the decimal separator counted as one.
 constexpr std::size_t MaxEntryLength = 16;
@@ -348,7 +348,7 @@ void TCalcEngine::SquareRoot() {
         SetError(MsgInvalid);
         return;
     }
-    ShowFunctionResult(std::sqrt(x), "raiz(", x, ") = ");
+    ShowFunctionResult(std::sqrt(x), "raíz(", x, ") = ");
 }
 
 void TCalcEngine::Square() {

@@ -18,8 +18,8 @@ import time
 from atspi_probe import Atspi, GLib, display_of, find_app, pump, text_of, walk
 
 # The engine's own texts, shown as the engine writes them.
-ENGINE_ERROR = "Error: division entre 0"
-ENGINE_ROOT_LINE = "raiz(9) = 3"
+ENGINE_ERROR = "Error: división entre 0"
+ENGINE_ROOT_LINE = "raíz(9) = 3"
 
 MENUS = {
     "Archivo": ["Guardar historial...", "Imprimir historial...", "Devolver resultado", "Salir"],
