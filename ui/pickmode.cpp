@@ -5,6 +5,31 @@
 #include "window.h"
 
 #include <QAction>
+#include <QEventLoop>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// Writes the result file on a thread of its own while the window goes on
+// answering: a lock that another program holds on it, a slow disk or a slow
+// reader of a FIFO never freezes the window.
+TSaveResult WriteResultFileAside(const QString& path, const TDecimal& value) {
+    TSaveResult saved = TSaveResult::Success();
+    const std::unique_ptr<QThread> writer(
+        QThread::create([&saved, &path, &value] { saved = WriteResultFile(path, value); }));
+    QEventLoop loop;
+    QObject::connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    writer->start();
+    loop.exec();
+    // The loop also ends when the program is asked to quit; the write itself
+    // is bounded.
+    writer->wait();
+    return saved;
+}
+
+} // namespace
 
 QByteArray ResultFileText(const TDecimal& value) {
     // The error state reads as 0; a value that is not finite has no number text.
@@ -37,10 +62,15 @@ void TfrmCalc::SetInitialValue(const TDecimal& value) {
 }
 
 void TfrmCalc::ReturnResult() {
+    // Confirmed again while the first value is being written.
+    if (FWritingResult)
+        return;
     const TDecimal x = FEngine->EntryValue();
+    FWritingResult = true;
     // No message: the caller learns of a failure from the exit code.
-    if (!FOutFile.isEmpty() && !WriteResultFile(FOutFile, x))
+    if (!FOutFile.isEmpty() && !WriteResultFileAside(FOutFile, x))
         FResultNotWritten = true;
+    FWritingResult = false;
     close();
 }
 

@@ -6,7 +6,6 @@
 #include "window.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -114,8 +113,7 @@ bool WriteSettings(const QString& path, const TCalcOptions& options) {
             ini.WriteInteger(section, key, options.*k.IntField);
     }
     // A file in the user's configuration folder may be the first one there.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ini.Save(path).Ok();
+    return SavePrivateFile(path, ini.ToBytes()).Ok();
 }
 
 QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop) {

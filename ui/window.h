@@ -107,6 +107,7 @@ protected:
     bool FPickMode = false;
     QString FOutFile;
     bool FResultNotWritten = false;
+    bool FWritingResult = false;
 
     QWidget* FMainPanel = nullptr;
     QWidget* FDisplayPanel = nullptr;
