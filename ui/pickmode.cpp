@@ -15,10 +15,10 @@ namespace {
 // Writes the result file on a thread of its own while the window goes on
 // answering: a lock that another program holds on it, a slow disk or a slow
 // reader of a FIFO never freezes the window.
-TSaveResult WriteResultFileAside(const QString& path, const TDecimal& value) {
+TSaveResult WriteResultFileAside(const TSaveTarget& target, const TDecimal& value) {
     TSaveResult saved = TSaveResult::Success();
-    const std::unique_ptr<QThread> writer(
-        QThread::create([&saved, &path, &value] { saved = WriteResultFile(path, value); }));
+    const std::unique_ptr<QThread> writer(QThread::create(
+        [&saved, &target, &value] { saved = target.Save(ResultFileText(value)); }));
     QEventLoop loop;
     QObject::connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
     writer->start();
@@ -54,6 +54,8 @@ void TfrmCalc::SetPickMode(bool on) {
 
 void TfrmCalc::SetOutFile(const QString& path) {
     FOutFile = path;
+    // The folder as it is now: one put in its place later is not written.
+    FOutTarget = path.isEmpty() ? TSaveTarget() : TSaveTarget(path);
 }
 
 void TfrmCalc::SetInitialValue(const TDecimal& value) {
@@ -68,7 +70,7 @@ void TfrmCalc::ReturnResult() {
     const TDecimal x = FEngine->EntryValue();
     FWritingResult = true;
     // No message: the caller learns of a failure from the exit code.
-    if (!FOutFile.isEmpty() && !WriteResultFileAside(FOutFile, x))
+    if (!FOutFile.isEmpty() && !WriteResultFileAside(FOutTarget, x))
         FResultNotWritten = true;
     FWritingResult = false;
     close();

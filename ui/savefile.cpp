@@ -383,13 +383,16 @@ int MakeFolder(int folder, const QByteArray& name) {
     return 0;
 }
 
-// Follows path one part at a time from the working folder or "/": each folder
-// is opened without following a link, and each link met, in a folder part as
-// in the last one, is read and followed only where Refusal allows it (at most
-// 40 links, as the system does). A dangling link is followed like any other,
-// so its target is made only where a link to an existing file would be
-// followed. ".." is the real parent of the folder reached so far.
-TSaveResult Resolve(const QByteArray& path, TDestination& out, TWalk walk) {
+// Follows path one part at a time from the folder start (by default the
+// working folder) or "/": each folder is opened without following a link, and
+// each link met, in a folder part as in the last one, is read and followed
+// only where Refusal allows it (at most 40 links, as the system does). A
+// dangling link is followed like any other, so its target is made only where
+// a link to an existing file would be followed. ".." is the real parent of
+// the folder reached so far. folderOnly: the path names a folder, which
+// becomes out.Folder.
+TSaveResult Resolve(const QByteArray& path, TDestination& out, TWalk walk, int start = -1,
+                    bool folderOnly = false) {
     const bool stayHome = walk == TWalk::Private && ::geteuid() == 0;
     TFd folder;
     struct stat folderStat {};
@@ -411,20 +414,25 @@ TSaveResult Resolve(const QByteArray& path, TDestination& out, TWalk walk) {
             if (!split[i].isEmpty() || (i == split.size() - 1 && i > 0))
                 parts.append(split[i]);
     };
-    if (const int error = enter(OpenFolder(AT_FDCWD, path.startsWith('/') ? "/" : ".")))
+    const int first = path.startsWith('/') ? OpenFolder(AT_FDCWD, "/")
+                      : start >= 0         ? ::fcntl(start, F_DUPFD_CLOEXEC, 0)
+                                           : OpenFolder(AT_FDCWD, ".");
+    if (const int error = enter(first))
         return Failed(error);
     push(path);
+    if (parts.isEmpty() && !folderOnly)
+        return Failed(EISDIR);
     int links = 0;
     int made = 0;
     while (!parts.isEmpty()) {
         const QByteArray name = parts.takeLast();
         const bool last = parts.isEmpty();
         if (name.isEmpty() || name == "." || name == "..") {
-            if (last)
-                return Failed(EISDIR);
             if (name == "..")
                 if (const int error = enter(OpenFolder(folder.Get(), "..")))
                     return Failed(error);
+            if (last && !folderOnly)
+                return Failed(EISDIR);
             continue;
         }
         struct stat st {};
@@ -754,18 +762,23 @@ TReplace ReplaceAtomically(const TDestination& dest, const QByteArray& bytes, TW
     return outcome;
 }
 
-TSaveResult Save(const QString& path, const QByteArray& bytes, TWalk walk) {
-    if (path.isEmpty())
+// The names that stand for a process's own descriptors (/dev/stdout): they are
+// written, never replaced.
+bool NamesADescriptor(const QByteArray& native) {
+    return native.startsWith("/dev/std") || native.startsWith("/dev/fd/") ||
+           native.startsWith("/proc/");
+}
+
+// Saves under native, followed from the folder start (by default the working
+// folder) when it is relative.
+TSaveResult Save(const QByteArray& native, const QByteArray& bytes, TWalk walk, int start = -1) {
+    if (native.isEmpty())
         return Failed(ENOENT);
-    const QByteArray native = EncodeNativePath(path);
-    // The names that stand for a process's own descriptors (/dev/stdout) are
-    // written, never replaced.
-    if (native.startsWith("/dev/std") || native.startsWith("/dev/fd/") ||
-        native.startsWith("/proc/"))
+    if (NamesADescriptor(native))
         return WriteInPlace(AT_FDCWD, native, bytes, nullptr);
 
     TDestination dest;
-    if (TSaveResult resolved = Resolve(native, dest, walk); !resolved)
+    if (TSaveResult resolved = Resolve(native, dest, walk, start); !resolved)
         return resolved;
     if (dest.Exists && S_ISDIR(dest.Stat.st_mode))
         return Failed(EISDIR);
@@ -792,11 +805,40 @@ TSaveResult Save(const QString& path, const QByteArray& bytes, TWalk walk) {
 } // namespace
 
 TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
-    return Save(path, bytes, TWalk::Shared);
+    return Save(EncodeNativePath(path), bytes, TWalk::Shared);
 }
 
 TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
-    return Save(path, bytes, TWalk::Private);
+    return Save(EncodeNativePath(path), bytes, TWalk::Private);
+}
+
+TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {
+    const QByteArray native = EncodeNativePath(path);
+    if (native.isEmpty() || NamesADescriptor(native))
+        return;
+    const qsizetype slash = native.lastIndexOf('/');
+    FName = native.mid(slash + 1);
+    TDestination folder;
+    const TSaveResult found = Resolve(slash < 0 ? QByteArray(".") : native.left(slash + 1), folder,
+                                      TWalk::Shared, -1, true);
+    if (found)
+        FFolder = folder.Folder.Release();
+    else
+        FError = found.Error();
+}
+
+TSaveTarget::~TSaveTarget() {
+    if (FFolder >= 0)
+        ::close(FFolder);
+}
+
+TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
+    if (!FError.isEmpty())
+        return TSaveResult::Failure(FError);
+    if (FFolder < 0)
+        return SaveWholeFile(FPath, bytes);
+    // The last part alone, from the folder found at the start.
+    return ::Save(FName, bytes, TWalk::Shared, FFolder);
 }
 
 #else
@@ -813,6 +855,14 @@ TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
     // A file in the user's configuration folder may be the first one there.
     QDir().mkpath(QFileInfo(path).absolutePath());
     return SaveWholeFile(path, bytes);
+}
+
+TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {}
+
+TSaveTarget::~TSaveTarget() = default;
+
+TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
+    return SaveWholeFile(FPath, bytes);
 }
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 
 // The outcome of a file write: success, or the failure's cause in Spanish.
 class [[nodiscard]] TSaveResult {
@@ -55,6 +56,37 @@ TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
 // makes and writes nothing in a folder of another user (a HOME that is not
 // its own): it reads the file there, and saves nothing.
 TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes);
+
+// A file that SaveWholeFile writes later, whose folder is found once, now. On
+// Unix the folder is opened here and the save goes into that very folder,
+// even if another one has taken its name meanwhile; a folder missing now
+// makes the save fail. Elsewhere the path is looked up at the save.
+class TSaveTarget {
+public:
+    TSaveTarget() = default;
+    explicit TSaveTarget(const QString& path);
+    ~TSaveTarget();
+    TSaveTarget(TSaveTarget&& other) noexcept { *this = std::move(other); }
+    TSaveTarget& operator=(TSaveTarget&& other) noexcept {
+        std::swap(FPath, other.FPath);
+        std::swap(FFolder, other.FFolder);
+        std::swap(FName, other.FName);
+        std::swap(FError, other.FError);
+        return *this;
+    }
+    TSaveTarget(const TSaveTarget&) = delete;
+    TSaveTarget& operator=(const TSaveTarget&) = delete;
+
+    TSaveResult Save(const QByteArray& bytes) const;
+
+private:
+    QString FPath;
+    // The open folder and the last part of the path in it; -1: the path is
+    // looked up at the save, unless FError says why the folder was not found.
+    int FFolder = -1;
+    QByteArray FName;
+    QString FError;
+};
 
 // The writer SaveWholeFile uses on Windows: Qt's QSaveFile, and a locked
 // in-place write where no temporary file can be made beside the file. Built

@@ -3,7 +3,8 @@
 # confirm never hangs: a file whose group the user cannot keep, killed and
 # stopped saves (strace's inject at the cut and at the write), a file written
 # in place, a FIFO without a reader and one whose reader goes away, and a lock
-# that another program holds for ever while the window goes on answering.
+# that another program holds for ever while the window goes on answering, and
+# a result folder that another user swaps while the window is open.
 # The user cases need root (setpriv to a uid without an account).
 #   bash wholewrite_test.sh /path/to/calculadora
 set -euo pipefail
@@ -13,8 +14,9 @@ BIN=${1:?usage: wholewrite_test.sh /path/to/calculadora}
 
 HOLDER=""
 READER=""
+MOVER=""
 wholewrite_cleanup() {
-    for p in $HOLDER $READER; do kill "$p" 2>/dev/null || true; done
+    for p in $HOLDER $READER $MOVER; do kill "$p" 2>/dev/null || true; done
     e2e_cleanup
 }
 e2e_init
@@ -26,15 +28,14 @@ CALC=$(e2e_copy_binary "$BIN")
 chmod 755 "${CALC%/*}"
 strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace not allowed?)"
 
-USER_UID=""
+USER_UID="" OTHER_UID=""
 if [ "$(id -u)" = 0 ]; then
     for id in $(seq 47341 47360); do
         if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then
-            USER_UID=$id
-            break
+            if [ -z "$USER_UID" ]; then USER_UID=$id; else OTHER_UID=$id && break; fi
         fi
     done
-    [ -n "$USER_UID" ] || e2e_fail "no free uid"
+    [ -n "$OTHER_UID" ] || e2e_fail "no two free uids"
     e2e_open_root_for_users
 else
     echo "not root: the cases of a normal user are skipped"
@@ -201,5 +202,32 @@ e2e_wait_exit 60
 [ "$E2E_RC" = 2 ] || e2e_fail "a lock held for ever: exit code $E2E_RC"
 holds "$spool/r.txt" "a lock held for ever" old
 chmod 755 "$spool"
+
+# 5. The result's folder swapped while the window is open: another user who
+# may write its parent removes the caller's folder, makes one of her own
+# under the same name and moves her own value over any result that appears
+# there. The calculator writes only into the folder it started with: gone,
+# so the confirm fails.
+if [ -n "$USER_UID" ]; then
+    parent="$E2E_TMP/parent"
+    mkdir "$parent"
+    chmod 777 "$parent"
+    call="$parent/call"
+    setpriv "--reuid=$USER_UID" "--regid=$USER_UID" --clear-groups -- mkdir -m 700 "$call"
+    e2e_start "${AS_USER[@]}" "$CALC" --pick "--out=$call/result.txt" "--value=$NEW"
+    setpriv "--reuid=$OTHER_UID" "--regid=$OTHER_UID" --clear-groups -- sh -c \
+        "rmdir '$call' && mkdir -m 777 '$call' && printf '9999\r\n' >'$parent/hers'"
+    setpriv "--reuid=$OTHER_UID" "--regid=$OTHER_UID" --clear-groups -- /usr/bin/python3 -c '
+import os, sys, time
+hers, result = sys.argv[1:]
+while not os.path.exists(result):
+    time.sleep(0.01)
+os.replace(hers, result)' "$parent/hers" "$call/result.txt" &
+    MOVER=$!
+    xdotool key --clearmodifiers ctrl+Return
+    e2e_wait_exit 20
+    [ "$E2E_RC" = 2 ] || e2e_fail "a swapped folder: exit code $E2E_RC, the caller reads [$(cat "$call/result.txt" 2>&1)]"
+    [ ! -e "$call/result.txt" ] || e2e_fail "a result in the other user's folder"
+fi
 
 echo "wholewrite_test: ok"
