@@ -10,8 +10,8 @@ int main(int argc, char* argv[]) {
     const QStringList args = ProcessArguments(argc, argv);
 
     // --help and --version answer without a window, so without a display.
-    if (AnswerTerminalOption(args))
-        return 0;
+    if (const std::optional<int> code = AnswerTerminalOption(args))
+        return *code;
 
     // Qt sees only the program's name: its own options (-reverse, -platform,
     // -qwindowgeometry...) are parameters like any other, and ignored.

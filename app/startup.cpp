@@ -31,7 +31,8 @@
 
 namespace {
 
-void PrintToTerminal(const QString& text) {
+// False when the text could not be written (a full disk, a closed pipe).
+bool PrintToTerminal(const QString& text) {
 #ifdef Q_OS_WIN
     // A GUI program has no console of its own: use the one it was started
     // from, unless the output already goes to a file or a pipe.
@@ -52,8 +53,9 @@ void PrintToTerminal(const QString& text) {
     }
 #endif
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) ==
+                         std::size_t(bytes.size());
+    return std::fflush(stdout) == 0 && written;
 }
 
 QIcon WindowIcon() {
@@ -113,16 +115,12 @@ QString VersionText() {
     return QStringLiteral("calculadora " CALC_VERSION "\n");
 }
 
-bool AnswerTerminalOption(const QStringList& args) {
-    if (HasParam(args, QStringLiteral("--help"))) {
-        PrintToTerminal(UsageText());
-        return true;
-    }
-    if (HasParam(args, QStringLiteral("--version"))) {
-        PrintToTerminal(VersionText());
-        return true;
-    }
-    return false;
+std::optional<int> AnswerTerminalOption(const QStringList& args) {
+    if (HasParam(args, QStringLiteral("--help")))
+        return PrintToTerminal(UsageText()) ? 0 : 1;
+    if (HasParam(args, QStringLiteral("--version")))
+        return PrintToTerminal(VersionText()) ? 0 : 1;
+    return std::nullopt;
 }
 
 void SetUpApplication(QApplication& app) {

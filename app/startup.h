@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QApplication;
 
@@ -12,8 +13,9 @@ QString UsageText();
 QString VersionText();
 
 // Prints the usage or the version to standard output when args ask for one
-// and returns true: the program then ends without a window. False otherwise.
-bool AnswerTerminalOption(const QStringList& args);
+// and returns the exit code, 0, or 1 when the text could not be written: the
+// program then ends without a window. Nothing otherwise.
+std::optional<int> AnswerTerminalOption(const QStringList& args);
 
 // Names the application, ties its windows to the desktop entry, gives them the
 // program's icon in 16, 32, 48 and 64 pixels once the first one is shown, and

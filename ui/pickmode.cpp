@@ -5,6 +5,31 @@
 #include "window.h"
 
 #include <QAction>
+#include <QEventLoop>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// Writes the result file on a thread of its own while the window goes on
+// answering: a lock that another program holds on it, a slow disk or a slow
+// reader of a FIFO never freezes the window.
+TSaveResult WriteResultFileAside(const TSaveTarget& target, const TDecimal& value) {
+    TSaveResult saved = TSaveResult::Success();
+    const std::unique_ptr<QThread> writer(QThread::create(
+        [&saved, &target, &value] { saved = target.Save(ResultFileText(value)); }));
+    QEventLoop loop;
+    QObject::connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    writer->start();
+    loop.exec();
+    // The loop also ends when the program is asked to quit; the write itself
+    // is bounded.
+    writer->wait();
+    return saved;
+}
+
+} // namespace
 
 QByteArray ResultFileText(const TDecimal& value) {
     // The error state reads as 0; a value that is not finite has no number text.
@@ -29,6 +54,8 @@ void TfrmCalc::SetPickMode(bool on) {
 
 void TfrmCalc::SetOutFile(const QString& path) {
     FOutFile = path;
+    // The folder as it is now: one put in its place later is not written.
+    FOutTarget = path.isEmpty() ? TSaveTarget() : TSaveTarget(path);
 }
 
 void TfrmCalc::SetInitialValue(const TDecimal& value) {
@@ -37,10 +64,15 @@ void TfrmCalc::SetInitialValue(const TDecimal& value) {
 }
 
 void TfrmCalc::ReturnResult() {
+    // Confirmed again while the first value is being written.
+    if (FWritingResult)
+        return;
     const TDecimal x = FEngine->EntryValue();
+    FWritingResult = true;
     // No message: the caller learns of a failure from the exit code.
-    if (!FOutFile.isEmpty() && !WriteResultFile(FOutFile, x))
+    if (!FOutFile.isEmpty() && !WriteResultFileAside(FOutTarget, x))
         FResultNotWritten = true;
+    FWritingResult = false;
     close();
 }
 

@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,9 +21,13 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
+#include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <utility>
 #endif
@@ -311,38 +316,48 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Others than this user can add, remove or rename entries in the folder.
-bool OthersMayWrite(const struct stat& folder) {
-    return folder.st_uid != ::geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+// Someone other than this user and root can add, remove or rename entries in
+// the folder.
+bool OthersMayChange(const struct stat& folder) {
+    return (folder.st_uid != ::geteuid() && folder.st_uid != 0) ||
+           (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 // Why the entry must be neither written nor followed, if it must not. In a
 // shared sticky folder anyone may have put any name there beforehand, so
-// only the user's own entries count. Elsewhere a link that someone else owns
-// and can change may lead anywhere, even to a file only root may write.
+// only the user's own entries count. Where others may change the folder, a
+// link counts only when it is the user's own and has no second name: whoever
+// may rename entries there can give any link, root's too, the name being
+// saved, and a second name of a link may have been made anywhere.
 std::optional<QString> Refusal(const struct stat& folder, const struct stat& entry) {
-    if (entry.st_uid == ::geteuid())
-        return std::nullopt;
-    if ((folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH)))
+    const bool own = entry.st_uid == ::geteuid();
+    if (!own && (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH)))
         return ForeignFileText;
-    if (S_ISLNK(entry.st_mode) && entry.st_uid != 0 && OthersMayWrite(folder))
+    if (S_ISLNK(entry.st_mode) && OthersMayChange(folder) && (!own || entry.st_nlink > 1))
         return ForeignLinkText;
     return std::nullopt;
 }
 
-int OpenFolder(int base, const QByteArray& folder) {
-    int fd = ::openat(base, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// A folder named in base, never through a link there. A folder that may be
+// searched but not listed opens for path use only.
+int OpenFolder(int base, const char* name) {
+    int fd = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 #ifdef O_PATH
-    // A folder that may be written but not listed.
     if (fd < 0 && errno == EACCES)
-        fd = ::openat(base, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fd = ::openat(base, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 #endif
     return fd;
 }
 
-// The entry a save writes: a name in an open folder, reached by following
-// the links on the way. Working inside the folder keeps every call within
-// the system's limits for any path the system accepts at all.
+// What a save of the path may do on the way to the file.
+enum class TWalk {
+    Shared, // the result and history files: folders must exist
+    Private // the settings: missing folders are made, root stays in its own
+};
+
+// The entry a save writes: a name in an open folder, reached one part of the
+// path at a time. Working inside the folder keeps every call within the
+// system's limits for any path the system accepts at all.
 struct TDestination {
     TFd Folder;
     struct stat FolderStat {};
@@ -351,59 +366,225 @@ struct TDestination {
     struct stat Stat {};
 };
 
-TSaveResult Resolve(const QByteArray& path, TDestination& out) {
-    QByteArray next = path;
-    TFd base;
-    for (int hops = 0;; ++hops) {
-        const qsizetype slash = next.lastIndexOf('/');
-        const QByteArray folder = slash < 0    ? QByteArray(".")
-                                  : slash == 0 ? QByteArray("/")
-                                               : next.left(slash);
-        out.Name = next.mid(slash + 1);
-        // A link's relative target counts from the link's own folder.
-        TFd folderFd(OpenFolder(base.Get() >= 0 ? base.Get() : AT_FDCWD, folder));
-        if (folderFd.Get() < 0 || ::fstat(folderFd.Get(), &out.FolderStat) != 0)
-            return Failed(errno);
-        if (out.Name.isEmpty())
-            return Failed(EISDIR);
-        if (::fstatat(folderFd.Get(), out.Name.constData(), &out.Stat, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                return Failed(errno);
-            out.Exists = false;
-            out.Folder = std::move(folderFd);
-            return TSaveResult::Success();
-        }
-        if (const std::optional<QString> refusal = Refusal(out.FolderStat, out.Stat))
-            return TSaveResult::Failure(*refusal);
-        if (!S_ISLNK(out.Stat.st_mode)) {
-            out.Exists = true;
-            out.Folder = std::move(folderFd);
-            return TSaveResult::Success();
-        }
-        if (hops == 40)
-            return Failed(ELOOP);
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t n = ::readlinkat(folderFd.Get(), out.Name.constData(), target.data(),
-                                       size_t(target.size()));
-        if (n < 0)
-            return Failed(errno);
-        if (n >= target.size())
-            return Failed(ENAMETOOLONG);
-        target.truncate(n);
-        next = target;
-        base = std::move(folderFd);
+// Makes the missing folder name in folder, 0700 whatever the umask. 0 or the
+// cause of the failure.
+int MakeFolder(int folder, const QByteArray& name) {
+    if (::mkdirat(folder, name.constData(), 0700) != 0)
+        return errno == EEXIST ? 0 : errno;
+    // The umask may have taken the owner's own permissions away. Never
+    // through a link: a name in a shared folder may change hands meanwhile.
+    if (::fchmodat(folder, name.constData(), 0700, AT_SYMLINK_NOFOLLOW) != 0 &&
+        (errno == ENOTSUP || errno == EOPNOTSUPP)) {
+        struct stat st {};
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+            ::fchmodat(folder, name.constData(), 0700, 0);
     }
+    return 0;
 }
 
+// Follows path one part at a time from the folder start (by default the
+// working folder) or "/": each folder is opened without following a link, and
+// each link met, in a folder part as in the last one, is read and followed
+// only where Refusal allows it (at most 40 links, as the system does). A
+// dangling link is followed like any other, so its target is made only where
+// a link to an existing file would be followed. ".." is the real parent of
+// the folder reached so far. folderOnly: the path names a folder, which
+// becomes out.Folder.
+TSaveResult Resolve(const QByteArray& path, TDestination& out, TWalk walk, int start = -1,
+                    bool folderOnly = false) {
+    const bool stayHome = walk == TWalk::Private && ::geteuid() == 0;
+    TFd folder;
+    struct stat folderStat {};
+    // Enters a folder; as root, for a private file, only one of root's own.
+    const auto enter = [&](int fd) -> int {
+        if (fd < 0)
+            return errno;
+        folder = TFd(fd);
+        if (::fstat(fd, &folderStat) != 0)
+            return errno;
+        return stayHome && folderStat.st_uid != 0 ? EPERM : 0;
+    };
+    // The parts still to walk, the next one last. A path that ends with "/"
+    // names a folder: an empty last part stands for it.
+    QList<QByteArray> parts;
+    const auto push = [&parts](const QByteArray& p) {
+        const QList<QByteArray> split = p.split('/');
+        for (qsizetype i = split.size() - 1; i >= 0; --i)
+            if (!split[i].isEmpty() || (i == split.size() - 1 && i > 0))
+                parts.append(split[i]);
+    };
+    const int first = path.startsWith('/') ? OpenFolder(AT_FDCWD, "/")
+                      : start >= 0         ? ::fcntl(start, F_DUPFD_CLOEXEC, 0)
+                                           : OpenFolder(AT_FDCWD, ".");
+    if (const int error = enter(first))
+        return Failed(error);
+    push(path);
+    if (parts.isEmpty() && !folderOnly)
+        return Failed(EISDIR);
+    int links = 0;
+    int made = 0;
+    while (!parts.isEmpty()) {
+        const QByteArray name = parts.takeLast();
+        const bool last = parts.isEmpty();
+        if (name.isEmpty() || name == "." || name == "..") {
+            if (name == "..")
+                if (const int error = enter(OpenFolder(folder.Get(), "..")))
+                    return Failed(error);
+            if (last && !folderOnly)
+                return Failed(EISDIR);
+            continue;
+        }
+        struct stat st {};
+#ifdef O_PATH
+        // The entry itself, so that what is checked is what is read or entered.
+        TFd entry(::openat(folder.Get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const int at = entry.Get();
+        const char* const self = "";
+        if (entry.Get() < 0 || ::fstat(entry.Get(), &st) != 0) {
+#else
+        const int at = folder.Get();
+        const char* const self = name.constData();
+        if (::fstatat(folder.Get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+#endif
+            if (errno != ENOENT)
+                return Failed(errno);
+            if (last) {
+                out.Name = name;
+                out.Exists = false;
+                break;
+            }
+            // A folder that keeps vanishing as it is made ends the walk too.
+            if (walk != TWalk::Private || ++made > 40)
+                return Failed(ENOENT);
+            if (const int error = MakeFolder(folder.Get(), name))
+                return Failed(error);
+            parts.append(name);
+            continue;
+        }
+        // The rule for files is the last part's; a folder on the way is
+        // judged by the links that lead to it.
+        if (S_ISLNK(st.st_mode) || last)
+            if (const std::optional<QString> refusal = Refusal(folderStat, st))
+                return TSaveResult::Failure(*refusal);
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > 40)
+                return Failed(ELOOP);
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(at, self, target.data(), size_t(target.size()));
+            if (n < 0)
+                return Failed(errno);
+            if (n >= target.size())
+                return Failed(ENAMETOOLONG);
+            if (n == 0)
+                return Failed(ENOENT);
+            target.truncate(n);
+            // A relative target counts from the link's own folder.
+            if (target.startsWith('/'))
+                if (const int error = enter(OpenFolder(AT_FDCWD, "/")))
+                    return Failed(error);
+            push(target);
+            continue;
+        }
+        if (last) {
+            out.Name = name;
+            out.Exists = true;
+            out.Stat = st;
+            break;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return Failed(ENOTDIR);
+        if (const int error = enter(OpenFolder(at, *self ? self : ".")))
+            return Failed(error);
+    }
+    out.Folder = std::move(folder);
+    out.FolderStat = folderStat;
+    return TSaveResult::Success();
+}
+
+// A reader of a FIFO that goes away makes the write fail with EPIPE instead of
+// ending the program: SIGPIPE is held back in this thread while the object
+// lives, and one that the write raised is taken back.
+class TPipeSignalHeld {
+public:
+    TPipeSignalHeld() {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+        sigset_t pending;
+        FWasPending = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+    }
+    ~TPipeSignalHeld() {
+        sigset_t pending;
+        int taken = 0;
+        if (!FWasPending && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE))
+            ::sigwait(&FPipe, &taken);
+        ::pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+    }
+    TPipeSignalHeld(const TPipeSignalHeld&) = delete;
+    TPipeSignalHeld& operator=(const TPipeSignalHeld&) = delete;
+
+private:
+    sigset_t FPipe;
+    sigset_t FOld;
+    bool FWasPending = false;
+};
+
+// SIGTERM, SIGINT and SIGHUP wait while a file is cut and written in place,
+// so that a request to stop leaves it empty or whole, never half old and half
+// new. One that arrives meanwhile, in any thread, takes effect when the
+// object goes. A signal the program ignores stays ignored.
+class TStopSignalsHeld {
+public:
+    TStopSignalsHeld() : FLock(Mutex) {
+        for (std::size_t i = 0; i < std::size(Signals); ++i) {
+            Arrived[i] = 0;
+            struct sigaction held {};
+            held.sa_handler = Note;
+            sigemptyset(&held.sa_mask);
+            held.sa_flags = SA_RESTART;
+            FHeld[i] = ::sigaction(Signals[i], nullptr, &FOld[i]) == 0 &&
+                       FOld[i].sa_handler != SIG_IGN &&
+                       ::sigaction(Signals[i], &held, nullptr) == 0;
+        }
+    }
+    ~TStopSignalsHeld() {
+        for (std::size_t i = 0; i < std::size(Signals); ++i)
+            if (FHeld[i])
+                ::sigaction(Signals[i], &FOld[i], nullptr);
+        for (std::size_t i = 0; i < std::size(Signals); ++i)
+            if (FHeld[i] && Arrived[i])
+                ::raise(Signals[i]);
+    }
+    TStopSignalsHeld(const TStopSignalsHeld&) = delete;
+    TStopSignalsHeld& operator=(const TStopSignalsHeld&) = delete;
+
+private:
+    static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+    static inline volatile sig_atomic_t Arrived[std::size(Signals)] = {};
+    // The handlers are the process's: one holder at a time.
+    static inline std::mutex Mutex;
+
+    static void Note(int signal) {
+        for (std::size_t i = 0; i < std::size(Signals); ++i)
+            if (Signals[i] == signal)
+                Arrived[i] = 1;
+    }
+
+    std::lock_guard<std::mutex> FLock;
+    struct sigaction FOld[std::size(Signals)]{};
+    bool FHeld[std::size(Signals)]{};
+};
+
 // Writes the file that is there, without replacing it: special files, and
-// regular files in folders that take no new file. A regular file is locked
-// for the write and cut to the new length, so that two writers never mix.
+// regular files in folders that take no new file. A regular file is locked,
+// cut, written and synced, so that two writers never mix.
 TSaveResult WriteInPlace(int folder, const QByteArray& name, const QByteArray& bytes,
                          const struct stat* folderStat) {
     // No O_CREAT: only a file that exists is written this way. No O_TRUNC:
-    // another writer may hold the lock. A FIFO blocks here until the caller
-    // opens it for reading, as FIFOs do.
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (folderStat ? O_NOFOLLOW : 0);
+    // another writer may hold the lock. O_NONBLOCK: a FIFO without a reader
+    // fails at once (ENXIO) instead of waiting for one for ever.
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (folderStat ? O_NOFOLLOW : 0);
     int fd;
     do
         fd = ::openat(folder, name.constData(), flags);
@@ -418,14 +599,22 @@ TSaveResult WriteInPlace(int folder, const QByteArray& name, const QByteArray& b
     if (folderStat)
         if (const std::optional<QString> refusal = Refusal(*folderStat, st))
             return TSaveResult::Failure(*refusal);
-    const bool regular = S_ISREG(st.st_mode);
-    if (regular && !LockWholeFile(fd))
-        return TSaveResult::Failure(LockedText);
-    if (!WriteAll(fd, bytes))
+    // The reader is there: from now on writes wait for it as usual.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return Failed(errno);
-    // Pipes, terminals and devices have no length and nothing to sync.
-    if (regular && (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0))
-        return Failed(errno);
+    if (!S_ISREG(st.st_mode)) {
+        // Pipes, terminals and devices have no length and nothing to sync.
+        const TPipeSignalHeld pipeSignal;
+        if (!WriteAll(fd, bytes))
+            return Failed(errno);
+    } else {
+        if (!LockWholeFile(fd))
+            return TSaveResult::Failure(LockedText);
+        const TStopSignalsHeld stopSignals;
+        if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0)
+            return Failed(errno);
+    }
     if (::close(file.Release()) != 0 && errno != EINTR)
         return Failed(errno);
     return TSaveResult::Success();
@@ -487,19 +676,47 @@ int CreateTemp(int folder, QByteArray& name) {
     return -1;
 }
 
-mode_t NewFileMode() {
+// The process's umask, read without changing it where the system tells it:
+// another thread may be making a file meanwhile.
+mode_t CurrentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            bool ok = false;
+            if (line.startsWith("Umask:")) {
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+// A new file is readable and writable by its owner whatever the umask: one
+// the user could not read back or replace would be of no use.
+mode_t NewFileMode(TWalk walk) {
+    return walk == TWalk::Private ? mode_t(0600) : ((0644 & ~CurrentUmask()) | 0600);
+}
+
+// 0 when the user may write the file; for root, when anyone may. Otherwise
+// why not: a file without write permission is left as it is.
+int WriteDenied(const TDestination& dest) {
+    if (::geteuid() == 0)
+        return (dest.Stat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? 0 : EACCES;
+    return ::faccessat(dest.Folder.Get(), dest.Name.constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 enum class TReplace { Done, Failed, InPlace };
 
 // Writes a temporary beside the destination, syncs it and renames it over
-// the destination. InPlace: the folder takes no new file, or the new file
-// could not be given the old one's owner; the caller may write the file
-// itself instead.
-TReplace ReplaceAtomically(const TDestination& dest, const QByteArray& bytes, int& error) {
+// the destination. InPlace: the folder takes no new file (or the old one may
+// not be replaced by this user); the caller may write the file itself
+// instead.
+TReplace ReplaceAtomically(const TDestination& dest, const QByteArray& bytes, TWalk walk,
+                           int& error) {
     const int folder = dest.Folder.Get();
     RemoveLeftovers(folder, dest.Name);
 
@@ -513,14 +730,17 @@ TReplace ReplaceAtomically(const TDestination& dest, const QByteArray& bytes, in
     }
 
     const struct stat* old = dest.Exists ? &dest.Stat : nullptr;
+    // The old owner and group where the user may give them (root may), else
+    // the old group alone (a group the user is in), else the user's own: a
+    // whole new file is worth more than its old group.
+    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+        ::fchown(fd.Get(), old->st_uid, old->st_gid) != 0 &&
+        ::fchown(fd.Get(), uid_t(-1), old->st_gid) != 0)
+        ::fchown(fd.Get(), uid_t(-1), ::getegid());
     TReplace outcome = TReplace::Failed;
     error = 0;
-    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
-        ::fchown(fd.Get(), old->st_uid, old->st_gid) != 0) {
-        error = errno;
-        outcome = TReplace::InPlace;
-    } else if (::fchmod(fd.Get(), old ? (old->st_mode & 07777) : NewFileMode()) != 0 ||
-               !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) {
+    if (::fchmod(fd.Get(), old ? (old->st_mode & 07777) : NewFileMode(walk)) != 0 ||
+        !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0) {
         // A failed sync means the data may never reach the disk: the old
         // file must stay.
         error = errno;
@@ -542,28 +762,34 @@ TReplace ReplaceAtomically(const TDestination& dest, const QByteArray& bytes, in
     return outcome;
 }
 
-} // namespace
+// The names that stand for a process's own descriptors (/dev/stdout): they are
+// written, never replaced.
+bool NamesADescriptor(const QByteArray& native) {
+    return native.startsWith("/dev/std") || native.startsWith("/dev/fd/") ||
+           native.startsWith("/proc/");
+}
 
-TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty())
+// Saves under native, followed from the folder start (by default the working
+// folder) when it is relative.
+TSaveResult Save(const QByteArray& native, const QByteArray& bytes, TWalk walk, int start = -1) {
+    if (native.isEmpty())
         return Failed(ENOENT);
-    const QByteArray native = EncodeNativePath(path);
-    // The names that stand for a process's own descriptors (/dev/stdout) are
-    // written, never replaced.
-    if (native.startsWith("/dev/std") || native.startsWith("/dev/fd/") ||
-        native.startsWith("/proc/"))
+    if (NamesADescriptor(native))
         return WriteInPlace(AT_FDCWD, native, bytes, nullptr);
 
     TDestination dest;
-    if (TSaveResult resolved = Resolve(native, dest); !resolved)
+    if (TSaveResult resolved = Resolve(native, dest, walk, start); !resolved)
         return resolved;
     if (dest.Exists && S_ISDIR(dest.Stat.st_mode))
         return Failed(EISDIR);
     if (dest.Exists && !S_ISREG(dest.Stat.st_mode))
         return WriteInPlace(dest.Folder.Get(), dest.Name, bytes, &dest.FolderStat);
+    if (dest.Exists)
+        if (const int denied = WriteDenied(dest))
+            return Failed(denied);
 
     int error = 0;
-    switch (ReplaceAtomically(dest, bytes, error)) {
+    switch (ReplaceAtomically(dest, bytes, walk, error)) {
     case TReplace::Done:
         return TSaveResult::Success();
     case TReplace::InPlace:
@@ -576,10 +802,67 @@ TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
     return Failed(error);
 }
 
+} // namespace
+
+TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
+    return Save(EncodeNativePath(path), bytes, TWalk::Shared);
+}
+
+TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
+    return Save(EncodeNativePath(path), bytes, TWalk::Private);
+}
+
+TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {
+    const QByteArray native = EncodeNativePath(path);
+    if (native.isEmpty() || NamesADescriptor(native))
+        return;
+    const qsizetype slash = native.lastIndexOf('/');
+    FName = native.mid(slash + 1);
+    TDestination folder;
+    const TSaveResult found = Resolve(slash < 0 ? QByteArray(".") : native.left(slash + 1), folder,
+                                      TWalk::Shared, -1, true);
+    if (found)
+        FFolder = folder.Folder.Release();
+    else
+        FError = found.Error();
+}
+
+TSaveTarget::~TSaveTarget() {
+    if (FFolder >= 0)
+        ::close(FFolder);
+}
+
+TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
+    if (!FError.isEmpty())
+        return TSaveResult::Failure(FError);
+    if (FFolder < 0)
+        return SaveWholeFile(FPath, bytes);
+    // The last part alone, from the folder found at the start.
+    return ::Save(FName, bytes, TWalk::Shared, FFolder);
+}
+
 #else
 
 TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
     return SaveWholeFilePortable(path, bytes);
+}
+
+#endif
+
+#ifndef Q_OS_UNIX
+
+TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
+    // A file in the user's configuration folder may be the first one there.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return SaveWholeFile(path, bytes);
+}
+
+TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {}
+
+TSaveTarget::~TSaveTarget() = default;
+
+TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
+    return SaveWholeFile(FPath, bytes);
 }
 
 #endif

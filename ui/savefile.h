@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 
 // The outcome of a file write: success, or the failure's cause in Spanish.
 class [[nodiscard]] TSaveResult {
@@ -36,7 +37,56 @@ private:
 //   /tmp), neither a link nor a file of another user is written or followed.
 // On any failure (no such folder, a directory in the way, a full disk, a
 // failed sync, another user's file) a replaced file stays as it was.
+//
+// On Unix the path is followed one part at a time, and the link rule holds
+// for every link on the way, folders included: where someone other than the
+// user and root can change a folder, only the user's own links in it are
+// followed. A new file gets 0644 less the umask, always readable and writable
+// by its owner. A regular file the user may not write (for root: one without
+// any write permission) is left alone. A replaced file keeps its group where
+// the user may give it that group, and otherwise takes the user's own. The
+// in-place write cuts the file first and holds SIGTERM, SIGINT and SIGHUP
+// back until it is synced, so a stopped write leaves it empty or whole. A
+// FIFO without a reader fails at once, and a reader that goes away makes the
+// write fail (EPIPE) without ending the program.
 TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
+
+// SaveWholeFile for a file that is the user's alone, such as the settings: a
+// new file is made 0600 and missing folders 0700, whatever the umask. Root
+// makes and writes nothing in a folder of another user (a HOME that is not
+// its own): it reads the file there, and saves nothing.
+TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes);
+
+// A file that SaveWholeFile writes later, whose folder is found once, now. On
+// Unix the folder is opened here and the save goes into that very folder,
+// even if another one has taken its name meanwhile; a folder missing now
+// makes the save fail. Elsewhere the path is looked up at the save.
+class TSaveTarget {
+public:
+    TSaveTarget() = default;
+    explicit TSaveTarget(const QString& path);
+    ~TSaveTarget();
+    TSaveTarget(TSaveTarget&& other) noexcept { *this = std::move(other); }
+    TSaveTarget& operator=(TSaveTarget&& other) noexcept {
+        std::swap(FPath, other.FPath);
+        std::swap(FFolder, other.FFolder);
+        std::swap(FName, other.FName);
+        std::swap(FError, other.FError);
+        return *this;
+    }
+    TSaveTarget(const TSaveTarget&) = delete;
+    TSaveTarget& operator=(const TSaveTarget&) = delete;
+
+    TSaveResult Save(const QByteArray& bytes) const;
+
+private:
+    QString FPath;
+    // The open folder and the last part of the path in it; -1: the path is
+    // looked up at the save, unless FError says why the folder was not found.
+    int FFolder = -1;
+    QByteArray FName;
+    QString FError;
+};
 
 // The writer SaveWholeFile uses on Windows: Qt's QSaveFile, and a locked
 // in-place write where no temporary file can be made beside the file. Built

@@ -6,7 +6,6 @@
 #include "window.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -97,7 +96,7 @@ void ReadSettings(const QString& path, TCalcOptions& options) {
     options.FHasPlacement = options.FWinWidth >= 1 && options.FWinHeight >= 1;
 }
 
-bool WriteSettings(const QString& path, const TCalcOptions& options) {
+bool WriteSettings(const QString& path, const TCalcOptions& options, const TCalcOptions* since) {
     TIniDocument ini;
     // An existing file that cannot be read is left alone rather than replaced
     // by one that has lost the user's other sections.
@@ -108,14 +107,17 @@ bool WriteSettings(const QString& path, const TCalcOptions& options) {
             continue;
         const QString section = QString::fromLatin1(k.Section);
         const QString key = QString::fromLatin1(k.Key);
+        const bool unchanged = since && (k.BoolField ? options.*k.BoolField == since->*k.BoolField
+                                                     : options.*k.IntField == since->*k.IntField);
+        if (unchanged && ini.ReadString(section, key))
+            continue;
         if (k.BoolField)
             ini.WriteBool(section, key, options.*k.BoolField);
         else
             ini.WriteInteger(section, key, options.*k.IntField);
     }
     // A file in the user's configuration folder may be the first one there.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ini.Save(path).Ok();
+    return SavePrivateFile(path, ini.ToBytes()).Ok();
 }
 
 QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop) {
@@ -164,6 +166,7 @@ QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& avail
 
 void TfrmCalc::LoadSettings() {
     ReadSettings(FIniPath, *this);
+    FSettingsRead = *this;
 }
 
 void TfrmCalc::TrackHistoryWidth() {
@@ -186,7 +189,9 @@ void TfrmCalc::SaveSettings() {
     const Qt::WindowStates state = windowState();
     FWinMaximized = state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized);
     // Failures are dropped: the options stay in force and the next save retries.
-    static_cast<void>(WriteSettings(FIniPath, *this));
+    // Only this window's changes: another window may have saved its own.
+    if (WriteSettings(FIniPath, *this, &FSettingsRead))
+        FSettingsRead = *this;
 }
 
 void TfrmCalc::RestorePlacement() {

@@ -45,7 +45,11 @@ struct TCalcOptions {
 void ReadSettings(const QString& path, TCalcOptions& options);
 // Sets every key in the file, keeping the user's other lines; the placement
 // only when there is one. False when the file could not be read or written.
-bool WriteSettings(const QString& path, const TCalcOptions& options);
+// With since (the options as this window last read or saved them), only the
+// keys whose option has changed since then, and those the file lacks, are
+// set: what another window saved meanwhile stays.
+bool WriteSettings(const QString& path, const TCalcOptions& options,
+                   const TCalcOptions* since = nullptr);
 
 // Pure placement rule: the saved bounds pulled onto the virtual desktop.
 QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop);

@@ -1,6 +1,7 @@
 // The calculator window.
 #pragma once
 
+#include "savefile.h"
 #include "settings.h"
 #include "themes.h"
 #include "ucalcengine.h"
@@ -103,10 +104,15 @@ protected:
     std::unique_ptr<TCalcEngine> FEngine;
     TCalcTheme FTheme;
     QString FIniPath;
+    // The options as the settings file last held them for this window.
+    TCalcOptions FSettingsRead;
     bool FReady = false;
     bool FPickMode = false;
     QString FOutFile;
+    // FOutFile's folder, found once at the start.
+    TSaveTarget FOutTarget;
     bool FResultNotWritten = false;
+    bool FWritingResult = false;
 
     QWidget* FMainPanel = nullptr;
     QWidget* FDisplayPanel = nullptr;

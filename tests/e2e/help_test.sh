@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # --help and --version answer on standard output and end with 0 without a
-# display; the README and the manual page show the same usage text.
+# display, 1 when the answer cannot be written; the README and the manual
+# page show the same usage text.
 #   bash help_test.sh /path/to/calculadora
 set -euo pipefail
 
@@ -21,6 +22,13 @@ for option in --help --HELP "--pick --help --out=$E2E_TMP/r.txt"; do
 done
 [ ! -e "$E2E_TMP/r.txt" ] || e2e_fail "--help in pick mode wrote the result file"
 cp "$E2E_TMP/out" "$E2E_TMP/help.txt"
+
+# A failed write of the answer (a full disk) is a failure, not a success.
+for option in --help --version; do
+    rc=0
+    env -i PATH=/usr/bin:/bin "$BIN" "$option" >/dev/full 2>"$E2E_TMP/err" || rc=$?
+    [ "$rc" = 1 ] || e2e_fail "$option into /dev/full: exit code $rc"
+done
 
 run --version || e2e_fail "--version: exit code $?"
 version=$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -201,6 +202,44 @@ TEST_F(PickMode, TheExitCodeIsTwoOnlyWhenAConfirmedValueWasNotWritten) {
         else
             Form->close();
         EXPECT_EQ(Form->ExitCode(), c.Code) << c.What;
+    }
+}
+
+// The result's folder is the one that was there at the start: a folder put in
+// its place later (another user who may write the parent) is not written.
+TEST_F(PickMode, WritesOnlyIntoTheFolderThereAtTheStart) {
+    const QString call = Dir.filePath(QStringLiteral("call"));
+    const QString result = call + QStringLiteral("/r.txt");
+    const struct {
+        const char* What;
+        bool ThereAtStart;
+        std::function<void()> Meanwhile;
+        const char* Written; // relative to Dir; null: nothing, exit code 2
+    } cases[] = {
+        {"renamed away", true, [&] { QDir(Dir.path()).rename("call", "moved"); }, "moved/r.txt"},
+        {"removed", true, [&] { QDir(call).removeRecursively(); }, nullptr},
+        {"missing at the start", false, [] {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QDir(call).removeRecursively();
+        QDir(Dir.filePath(QStringLiteral("moved"))).removeRecursively();
+        if (c.ThereAtStart) {
+            ASSERT_TRUE(QDir().mkdir(call));
+        }
+        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
+        Form->SetOutFile(result);
+        Form->SetPickMode(true);
+        Form->show();
+        c.Meanwhile();
+        ASSERT_TRUE(QDir().mkdir(call)) << "another folder under the same name";
+        Keys("7");
+        Form->ReturnResult();
+        EXPECT_FALSE(QFile::exists(result));
+        if (c.Written) {
+            EXPECT_EQ(ReadFile(Dir.filePath(QLatin1String(c.Written))), "7\r\n");
+        }
+        EXPECT_EQ(Form->ExitCode(), c.Written ? 0 : 2);
     }
 }
 

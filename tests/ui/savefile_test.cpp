@@ -19,7 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -152,7 +155,11 @@ TEST_P(EitherWriter, KeepsModeAndFollowsLinks) {
     ASSERT_TRUE(Save(path, "1").Ok());
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    EXPECT_EQ(ModeOf(native), 0666 & ~mask) << "a new file gets the usual mode";
+    // Qt's writer leaves the mode to the umask; the Unix one keeps the owner's
+    // own read and write whatever the umask.
+    EXPECT_EQ(ModeOf(native),
+              GetParam().Write == SaveWholeFile ? (0644 & ~mask) | 0600 : 0666 & ~mask)
+        << "a new file gets the usual mode";
 
     ASSERT_EQ(::chmod(native.constData(), 0640), 0);
     ASSERT_TRUE(Save(path, "2").Ok());
@@ -180,15 +187,14 @@ TEST_P(EitherWriter, AFifoIsWrittenToItsReaderAndStaysAFifo) {
     const QString path = dir.filePath("fifo");
     const QByteArray native = QFile::encodeName(path);
     ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
-    QByteArray received;
-    std::thread reader([&] {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            received = f.readAll();
-    });
+    // The reader is there before the save, as a caller's must be.
+    const int reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     const TSaveResult saved = Save(path, "12.5\r\n");
-    reader.join();
     EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
+    QByteArray received(64, '\0');
+    received.truncate(std::max<ssize_t>(::read(reader, received.data(), 64), 0));
+    ::close(reader);
     EXPECT_EQ(received, "12.5\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(native.constData(), &st), 0);
@@ -353,6 +359,345 @@ INSTANTIATE_TEST_SUITE_P(
         // Only this user writes the folder: whoever owns the link, it stays.
         TSharedCase{"PrivateOthersLink", 0755, false, TSharedCase::Link, true, true}),
     [](const auto& info) { return std::string(info.param.What); });
+
+// A scratch tree of folders, files and links, laid out by path relative to
+// its root; "%R" in a link's target stands for the root. Entries of OtherUser
+// need root.
+class TTree {
+public:
+    TTree() : Root(QFile::encodeName(FDir.path())) { ::chmod(Root.constData(), 0755); }
+    QByteArray At(const QByteArray& rel) const { return Root + '/' + rel; }
+    void Folder(const char* rel, mode_t mode = 0755, uid_t owner = ::geteuid()) {
+        ASSERT_EQ(::mkdir(At(rel).constData(), 0700), 0) << rel;
+        ASSERT_EQ(::chmod(At(rel).constData(), mode), 0) << rel;
+        if (owner != ::geteuid()) {
+            ASSERT_EQ(::chown(At(rel).constData(), owner, owner), 0) << rel;
+        }
+    }
+    void Link(const char* rel, const char* target, uid_t owner = ::geteuid()) {
+        const QByteArray to = QByteArray(target).replace("%R", Root);
+        ASSERT_EQ(::symlink(to.constData(), At(rel).constData()), 0) << rel;
+        if (owner != ::geteuid()) {
+            ASSERT_EQ(::lchown(At(rel).constData(), owner, owner), 0) << rel;
+        }
+    }
+    void File(const char* rel, const QByteArray& bytes, mode_t mode = 0644) {
+        QFile f(QFile::decodeName(At(rel)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << rel;
+        f.write(bytes);
+        f.close();
+        ASSERT_EQ(::chmod(At(rel).constData(), mode), 0) << rel;
+    }
+    // Every file under the root that holds bytes, relative to it.
+    QList<QByteArray> Holding(const QByteArray& bytes) const {
+        QList<QByteArray> found;
+        Visit(Root, [&](const QByteArray& path) {
+            QFile f(QFile::decodeName(path));
+            if (f.open(QIODevice::ReadOnly) && f.readAll() == bytes)
+                found.append(path.mid(Root.size() + 1));
+        });
+        return found;
+    }
+
+    QTemporaryDir FDir;
+    const QByteArray Root;
+
+private:
+    template <class F> static void Visit(const QByteArray& folder, const F& each) {
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir)
+            return;
+        while (const dirent* e = ::readdir(dir)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QByteArray path = folder + '/' + name;
+            struct stat st {};
+            if (::lstat(path.constData(), &st) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode))
+                Visit(path, each);
+            else if (S_ISREG(st.st_mode))
+                each(path);
+        }
+        ::closedir(dir);
+    }
+};
+
+struct TWalkCase {
+    const char* What;
+    bool NeedsRoot;
+    std::function<void(TTree&)> Lay;
+    const char* Path;    // relative to the root
+    const char* Written; // where the bytes must land; null: refused
+    QString Error;       // the refusal's text; empty: any
+};
+
+// Written where the case says, so no refusal.
+const QString Written;
+const QString ForeignLink =
+    QStringLiteral("El enlace es de otro usuario en una carpeta que otros pueden modificar");
+
+void LinkChain(TTree& t, int links) {
+    t.Folder("real");
+    for (int i = 0; i < links; ++i) {
+        const QByteArray next = i + 1 < links ? "l" + QByteArray::number(i + 1) : "real";
+        t.Link(("l" + QByteArray::number(i)).constData(), next.constData());
+    }
+}
+
+const TWalkCase WalkCases[] = {
+    {"the user's own link as a folder part", false,
+     [](TTree& t) {
+         t.Folder("real");
+         t.Link("via", "real");
+     },
+     "via/r.txt", "real/r.txt", Written},
+    {"an absolute target", false,
+     [](TTree& t) {
+         t.Folder("real");
+         t.Link("abs", "%R/real");
+     },
+     "abs/r.txt", "real/r.txt", Written},
+    {"a relative target counts from the link's folder", false,
+     [](TTree& t) {
+         t.Folder("a");
+         t.Folder("real");
+         t.Link("a/up", "../real");
+     },
+     "a/up/r.txt", "real/r.txt", Written},
+    {"'..' after a link is the parent of its target", false,
+     [](TTree& t) {
+         t.Folder("real");
+         t.Folder("real/in");
+         t.Link("l", "real/in");
+     },
+     "l/../r.txt", "real/r.txt", Written},
+    {"a dangling link's target through a link of its own", false,
+     [](TTree& t) {
+         t.Folder("real");
+         t.Link("via", "real");
+         t.Link("d", "via/new.txt");
+     },
+     "d", "real/new.txt", Written},
+    {"40 links on the way", false, [](TTree& t) { LinkChain(t, 40); }, "l0/r.txt", "real/r.txt",
+     Written},
+    {"41 links on the way", false, [](TTree& t) { LinkChain(t, 41); }, "l0/r.txt", nullptr,
+     FileErrorText(ELOOP)},
+    {"a link to itself", false, [](TTree& t) { t.Link("loop", "loop"); }, "loop/r.txt", nullptr,
+     FileErrorText(ELOOP)},
+    {"a file as a folder part", false, [](TTree& t) { t.File("f", "x"); }, "f/r.txt", nullptr,
+     FileErrorText(ENOTDIR)},
+    {"a link to a folder as the last part", false,
+     [](TTree& t) {
+         t.Folder("real");
+         t.Link("lf", "real");
+     },
+     "lf", nullptr, FileErrorText(EISDIR)},
+    {"a link to a folder with a slash", false,
+     [](TTree& t) {
+         t.Folder("real");
+         t.Link("lf", "real/");
+     },
+     "lf", nullptr, FileErrorText(EISDIR)},
+    {"a path ending in '.'", false, [](TTree& t) { t.Folder("real"); }, "real/.", nullptr,
+     FileErrorText(EISDIR)},
+    {"a missing folder part behind a link", false, [](TTree& t) { t.Link("gone", "nowhere"); },
+     "gone/r.txt", nullptr, FileErrorText(ENOENT)},
+    {"a second name of the user's own link where others write", false,
+     [](TTree& t) {
+         t.Folder("private", 0700);
+         t.Folder("drop", 0777);
+         t.Link("mine", "%R/private");
+         ASSERT_EQ(::linkat(AT_FDCWD, t.At("mine").constData(), AT_FDCWD,
+                            t.At("drop/caja").constData(), 0),
+                   0);
+     },
+     "drop/caja/r.txt", nullptr, ForeignLink},
+    {"the user's own link where others write", false,
+     [](TTree& t) {
+         t.Folder("private", 0700);
+         t.Folder("drop", 0777);
+         t.Link("drop/caja", "%R/private");
+     },
+     "drop/caja/r.txt", "private/r.txt", Written},
+    {"another user's link as a folder part where others write", true,
+     [](TTree& t) {
+         t.Folder("private", 0700);
+         t.Folder("drop", 0777);
+         t.Link("drop/caja", "%R/private", OtherUser);
+     },
+     "drop/caja/r.txt", nullptr, ForeignLink},
+    {"another user's link in a group's folder", true,
+     [](TTree& t) {
+         t.Folder("private", 0700);
+         t.Folder("grp", 02775);
+         t.Link("grp/turno2", "%R/private", OtherUser);
+     },
+     "grp/turno2/r.txt", nullptr, ForeignLink},
+    {"another user's link in a folder of theirs", true,
+     [](TTree& t) {
+         t.Folder("private", 0700);
+         t.Folder("theirs", 0755, OtherUser);
+         t.Link("theirs/t", "%R/private", OtherUser);
+     },
+     "theirs/t/r.txt", nullptr, ForeignLink},
+    {"another user's link deeper in a link's target", true,
+     [](TTree& t) {
+         t.Folder("private", 0700);
+         t.Folder("drop", 0777);
+         t.Link("drop/sub", "%R/private", OtherUser);
+         t.Link("drop/out.txt", "sub/out.txt");
+     },
+     "drop/out.txt", nullptr, ForeignLink},
+    {"another user's link where only the user writes", true,
+     [](TTree& t) {
+         t.Folder("real");
+         t.Link("t", "real", OtherUser);
+     },
+     "t/r.txt", "real/r.txt", Written},
+};
+
+TEST(PathWalk, FollowsOnlyTheLinksTheOwnerRuleAllowsInEveryPart) {
+    for (const TWalkCase& c : WalkCases) {
+        SCOPED_TRACE(c.What);
+        if (c.NeedsRoot && !IsRoot())
+            continue;
+        TTree tree;
+        c.Lay(tree);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const TSaveResult saved = SaveWholeFile(QFile::decodeName(tree.At(c.Path)), "7\r\n");
+        EXPECT_EQ(saved.Ok(), c.Written != nullptr) << saved.Error().toStdString();
+        if (!c.Error.isEmpty()) {
+            EXPECT_EQ(saved.Error(), c.Error);
+        }
+        const QList<QByteArray> expected =
+            c.Written ? QList<QByteArray>{c.Written} : QList<QByteArray>{};
+        EXPECT_EQ(tree.Holding("7\r\n"), expected);
+    }
+}
+
+// The mode of a new file and of the folders made for it under a umask.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : FOld(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(FOld); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t FOld;
+};
+
+TEST(SaveWholeFile, ANewFileIsTheOwnersToReadAndWriteWhateverTheUmask) {
+    const struct {
+        mode_t Umask;
+        mode_t Shared;
+    } cases[] = {{0, 0644}, {022, 0644}, {027, 0640}, {077, 0600}, {0777, 0600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Umask);
+        TTree tree;
+        const ScopedUmask mask(c.Umask);
+        ASSERT_TRUE(SaveWholeFile(QFile::decodeName(tree.At("r.txt")), "1").Ok());
+        EXPECT_EQ(ModeOf(tree.At("r.txt")), c.Shared);
+        ASSERT_TRUE(SavePrivateFile(QFile::decodeName(tree.At("cfg/app/a.ini")), "1").Ok());
+        EXPECT_EQ(ModeOf(tree.At("cfg")), mode_t(0700));
+        EXPECT_EQ(ModeOf(tree.At("cfg/app")), mode_t(0700));
+        EXPECT_EQ(ModeOf(tree.At("cfg/app/a.ini")), mode_t(0600));
+    }
+}
+
+TEST(SavePrivateFile, MakesFoldersOnlyWhereTheLinkRuleAllows) {
+    TTree tree;
+    tree.Folder("real");
+    tree.Link("cfg", "real/made");
+    ASSERT_TRUE(SavePrivateFile(QFile::decodeName(tree.At("cfg/app/a.ini")), "1").Ok());
+    EXPECT_EQ(tree.Holding("1"), QList<QByteArray>{"real/made/app/a.ini"});
+    if (!IsRoot())
+        return;
+    tree.Folder("private", 0700);
+    tree.Folder("drop", 0777);
+    tree.Link("drop/cfg", "%R/private", OtherUser);
+    EXPECT_FALSE(SavePrivateFile(QFile::decodeName(tree.At("drop/cfg/app/a.ini")), "2").Ok());
+    EXPECT_EQ(QDir(QFile::decodeName(tree.At("private"))).entryList(QDir::NoDotAndDotDot),
+              QStringList{});
+}
+
+TEST(SavePrivateFile, RootWritesNothingInAFolderOfAnotherUser) {
+    if (!IsRoot())
+        GTEST_SKIP() << "a folder of another user needs root";
+    TTree tree;
+    tree.Folder("home", 0755, OtherUser);
+    tree.Folder("home/.config", 0755, OtherUser);
+    tree.File("home/.config/own.ini", "[Opciones]\r\n");
+    ASSERT_EQ(::chown(tree.At("home/.config/own.ini").constData(), OtherUser, OtherUser), 0);
+    EXPECT_FALSE(
+        SavePrivateFile(QFile::decodeName(tree.At("home/.config/calculadora/c.ini")), "1").Ok());
+    EXPECT_FALSE(SavePrivateFile(QFile::decodeName(tree.At("home/.config/own.ini")), "1").Ok());
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(tree.At("home/.config/calculadora"))));
+    EXPECT_EQ(tree.Holding("1"), QList<QByteArray>{});
+    // Its own folders, as before.
+    EXPECT_TRUE(SavePrivateFile(QFile::decodeName(tree.At("mine/c.ini")), "1").Ok());
+    // The shared writer still writes where the caller points it.
+    EXPECT_TRUE(SaveWholeFile(QFile::decodeName(tree.At("home/r.txt")), "2").Ok());
+}
+
+TEST(SaveWholeFile, LeavesAFileWithoutWritePermissionAlone) {
+    TTree tree;
+    tree.File("locked.ini", "[Opciones]\r\n", 0444);
+    const TSaveResult saved = SaveWholeFile(QFile::decodeName(tree.At("locked.ini")), "x");
+    EXPECT_EQ(saved.Error(), FileErrorText(EACCES));
+    EXPECT_EQ(ReadAll(QFile::decodeName(tree.At("locked.ini"))), "[Opciones]\r\n");
+    EXPECT_EQ(ModeOf(tree.At("locked.ini")), mode_t(0444));
+}
+
+TEST(SaveWholeFile, AFifoWithoutAReaderFailsAtOnce) {
+    TTree tree;
+    ASSERT_EQ(::mkfifo(tree.At("fifo").constData(), 0600), 0);
+    const TSaveResult saved = SaveWholeFile(QFile::decodeName(tree.At("fifo")), "7\r\n");
+    EXPECT_EQ(saved.Error(), FileErrorText(ENXIO));
+    struct stat st {};
+    ASSERT_EQ(::lstat(tree.At("fifo").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The number of the system call a thread of this process is blocked in, or
+// -1 while it runs.
+long BlockedIn(pid_t thread) {
+    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const long number = f.readAll().split(' ').value(0).toLong(&ok);
+    return ok ? number : -1;
+}
+
+TEST(SaveWholeFile, AReaderThatGoesAwayFailsTheWriteAndNotTheProgram) {
+    TTree tree;
+    const QByteArray fifo = tree.At("fifo");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Full, so that the save waits in its write until the reader goes.
+    const int filler = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const QByteArray block(4096, 'x');
+    while (::write(filler, block.constData(), size_t(block.size())) > 0) {
+    }
+    std::atomic<pid_t> writer{0};
+    TSaveResult saved = TSaveResult::Success();
+    std::thread save([&] {
+        writer = ::gettid();
+        saved = SaveWholeFile(QFile::decodeName(fifo), "7\r\n");
+    });
+    while (writer == 0 || BlockedIn(writer) != SYS_write)
+        std::this_thread::yield();
+    ::close(filler);
+    ::close(reader);
+    save.join();
+    EXPECT_EQ(saved.Error(), FileErrorText(EPIPE));
+}
 
 TEST(IniDocumentLoad, OnlyRegularFilesOfSaneSizeAreRead) {
     QTemporaryDir dir;

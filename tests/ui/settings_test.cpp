@@ -93,6 +93,22 @@ TEST_F(Settings, ClosingInPickModeLeavesTheFileButOptionChangesSave) {
     EXPECT_TRUE(Contains(ReadIni(), "TamLetra=11\r\n"));
 }
 
+TEST_F(Settings, TwoWindowsKeepEachOthersChanges) {
+    WriteIni("[Opciones]\r\nHistorial=1\r\nTema=0\r\n\r\n[Otros]\r\nClave=5\r\n");
+    TfrmCalcProbe first(nullptr, FPath);
+    TfrmCalcProbe second(nullptr, FPath);
+    second.ShowHistoryClick();
+    ChooseTheme(&first, 3);
+    first.close();
+    const std::string ini = ReadIni();
+    EXPECT_TRUE(Contains(ini, "Historial=0\r\n")) << "the history the second window hid";
+    EXPECT_TRUE(Contains(ini, "Tema=3\r\n")) << "the theme the first window chose";
+    EXPECT_TRUE(Contains(ini, "[Otros]\r\nClave=5\r\n"));
+    // A window that changes an option back writes it, whatever the file holds.
+    second.ShowHistoryClick();
+    EXPECT_TRUE(Contains(ReadIni(), "Historial=1\r\n"));
+}
+
 // Reading and writing the file alone, without a window.
 
 TEST_F(Settings, ReadValues) {
