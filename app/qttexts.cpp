@@ -49,6 +49,7 @@ const TQtText KeyNames[] = {
     {"QShortcut", "Del", "Supr"},
     {"QShortcut", "Backspace", "Retroceso"},
     {"QShortcut", "Num", "Núm"},
+    {"QShortcut", "+", "+"},
 };
 
 const TQtText* Find(const auto& table, const char* context, const char* sourceText) {

@@ -43,7 +43,9 @@ bool PrintToTerminal(const QString& text) {
     }
     // A console would read UTF-8 bytes in its own code page and garble the
     // accents: it is given the text as UTF-16. Files and pipes get UTF-8.
-    const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    // (No stream at all, as when started from the desktop: a negative number.)
+    const int fd = _fileno(stdout);
+    const auto out = fd >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(fd)) : INVALID_HANDLE_VALUE;
     DWORD mode = 0;
     if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
         const std::wstring wide = text.toStdWString();

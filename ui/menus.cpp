@@ -54,8 +54,8 @@ void TfrmCalc::BuildMenus() {
     AddMenuItem(file, QStringLiteral("&Imprimir historial..."), &TfrmCalc::PrintHistoryClick,
                 Ctrl(Qt::Key_P));
     file->addSeparator();
-    // Qt writes every shortcut in the key column (names as in qttexts.cpp);
-    // an item's text is its caption alone, which is also its spoken name.
+    // Qt writes every shortcut in the key column, with the program's key
+    // names; an item's text is its caption alone, which is also its spoken name.
     FMenuReturnResult = AddMenuItem(file, QStringLiteral("&Devolver resultado"),
                                     &TfrmCalc::ReturnResultClick, Ctrl(Qt::Key_Return));
     // The keypad Enter arrives as Key_Enter with the keypad modifier.
