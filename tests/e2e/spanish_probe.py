@@ -16,6 +16,7 @@ import tempfile
 import time
 
 from atspi_probe import Atspi, GLib, display_of, find_app, pump, text_of, walk
+from xwd2png import convert, load
 
 # The engine's own texts, shown as the engine writes them.
 ENGINE_ERROR = "Error: división entre 0"
@@ -69,7 +70,6 @@ def screenshot(artifacts, name, pid=None, shown=None):
     """The screen as NAME; with SHOWN (in a window of its own: a menu, a
     tooltip, a dialog), that window alone, once it is painted. A root dump
     leaves such windows black where their depth differs from the screen's."""
-    from xwd2png import convert, load
     source, origin = ["-root"], (0, 0)
     box = None
     if shown is not None:
