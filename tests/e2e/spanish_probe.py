@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from atspi_probe import Atspi, GLib, display_of, find_app, pump, text_of, walk
+from atspi_probe import Atspi, GLib, find_app, pump, text_of, walk
 from xwd2png import convert, load
 
 # The engine's own texts, shown as the engine writes them.
@@ -97,23 +97,42 @@ def screenshot(artifacts, name, pid=None, shown=None):
 
 
 def wait_for(what, seconds=20):
-    """Polls what() while the bus delivers events; returns its last value."""
+    """Polls what() while the bus delivers events; returns its last value.
+    An object that went away while it was asked counts as not yet."""
+    def attempt():
+        try:
+            return what()
+        except GLib.Error:
+            return None
+
     end = time.time() + seconds
-    value = what()
+    value = attempt()
     while not value and time.time() < end:
         pump(0.1)
-        value = what()
+        value = attempt()
     return value
 
 
-def named(app, name, roles=None):
-    for node in walk(app):
+def nodes(root):
+    """Every accessible under root that is still there: a window that just
+    closed (a tooltip, a message) leaves objects that answer no more."""
+    for node in walk(root):
         try:
-            if node.get_name() == name and (roles is None or node.get_role() in roles):
-                return node
+            node.get_role()
+            node.get_name()
         except GLib.Error:
-            pass
-    return None
+            continue
+        yield node
+
+
+def named(app, name, roles=None):
+    return next((n for n in nodes(app) if n.get_name() == name and
+                 (roles is None or n.get_role() in roles)), None)
+
+
+def display_of(app):
+    return next((n for n in nodes(app) if n.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY) and
+                 n.get_name().startswith("Resultado")), None)
 
 
 def children(node):
@@ -131,7 +150,7 @@ def menu_items(menu_item):
 
 
 def check_menus(app):
-    bars = [n for n in walk(app) if n.get_role() == Atspi.Role.MENU_BAR]
+    bars = [n for n in nodes(app) if n.get_role() == Atspi.Role.MENU_BAR]
     check(len(bars) == 1, "menu bars: %d" % len(bars))
     if not bars:
         return
@@ -172,7 +191,7 @@ def check_tooltip(app, pid, artifacts):
     box = key.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
     keys("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2))
     want = "Borrar el cálculo actual\nTecla: Esc"
-    tip = wait_for(lambda: next((n for n in walk(app) if n.get_name() == want or
+    tip = wait_for(lambda: next((n for n in nodes(app) if n.get_name() == want or
                                  text_of(n) == want), None))
     check(tip is not None, "no tooltip reading %r" % want)
     if tip is not None:
@@ -196,7 +215,7 @@ def check_display_and_history(app):
 
     keys("key", "Escape")
     keys("type", "--delay", "40", "1234,5+1=9@")
-    lists = [n for n in walk(app) if n.get_name() == "Historial" and
+    lists = [n for n in nodes(app) if n.get_name() == "Historial" and
              n.get_role() in (Atspi.Role.LIST, Atspi.Role.LIST_BOX, Atspi.Role.TABLE)]
     check(bool(lists), "no history list")
     if not lists:
@@ -214,7 +233,7 @@ def check_about(app, pid, artifacts):
     check(dialog is not None, "no dialog %r" % title)
     if dialog is None:
         return
-    texts = [text_of(n) for n in walk(dialog) if n.get_role() == Atspi.Role.TEXT]
+    texts = [text_of(n) for n in nodes(dialog) if n.get_role() == Atspi.Role.TEXT]
     check("Norvale\nSistema de punto de venta y administración" in texts,
           "the About box reads %s" % texts)
     check(named(dialog, "Aceptar", (Atspi.Role.PUSH_BUTTON,)) is not None,
@@ -246,7 +265,7 @@ def main():
         focus(window)
         for key in path:
             keys("key", "--clearmodifiers", key)
-        shown = wait_for(lambda: next((n for n in walk(app) if n.get_name() == item and
+        shown = wait_for(lambda: next((n for n in nodes(app) if n.get_name() == item and
                                        n.get_state_set().contains(Atspi.StateType.SHOWING)),
                                       None))
         check(shown is not None, "no menu showing %r" % item)
