@@ -17,8 +17,8 @@ namespace {
 // reader of a FIFO never freezes the window.
 TSaveResult WriteResultFileAside(const TSaveTarget& target, const TDecimal& value) {
     TSaveResult saved = TSaveResult::Success();
-    const std::unique_ptr<QThread> writer(QThread::create(
-        [&saved, &target, &value] { saved = target.Save(ResultFileText(value)); }));
+    const std::unique_ptr<QThread> writer(
+        QThread::create([&saved, &target, &value] { saved = target.Save(ResultFileText(value)); }));
     QEventLoop loop;
     QObject::connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
     writer->start();
