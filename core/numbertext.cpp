@@ -86,6 +86,17 @@ bool ParseWith(const QString& s, const QString& decimal, TDecimal& value) {
                        value);
 }
 
+// s without the blanks and control characters at its ends, its digits ASCII.
+QString Stripped(const QString& s) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s[end - 1].unicode() <= 0x20)
+        --end;
+    return WithAsciiDigits(s.mid(begin, end - begin));
+}
+
 } // namespace
 
 TNumberFormat TNumberFormat::System() {
@@ -203,13 +214,7 @@ bool TryParseNumber(const QString& s, TDecimal& value) {
 }
 
 bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 0x20)
-        --end;
-    QString text = WithAsciiDigits(s.mid(begin, end - begin));
+    QString text = Stripped(s);
 
     const QString d = DecimalOf(format);
     const QString other = OtherSeparator(d);
@@ -225,4 +230,17 @@ bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& form
     }
 
     return ParseWith(text, d, value) || ParseWith(text, other, value);
+}
+
+bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format) {
+    const QString s = Stripped(text);
+    const QString& dec = format.Decimal;
+    const QString& thou = format.Thousands;
+    if (dec.isEmpty())
+        return false;
+    if (!thou.isEmpty() && thou != dec && s.contains(thou))
+        return false;
+    if (dec != QLatin1String(".") && s.contains(QLatin1Char('.')))
+        return false;
+    return ParseWith(s, dec, value);
 }

@@ -1,18 +1,22 @@
-// The settings file: the options and placement it holds, and the window's
-// loading, saving and restoring of them.
+// The settings file: the options and placement it holds, how they are read
+// and written, and where the file lives.
 #include "settings.h"
 #include "inidocument.h"
+#include "nativepath.h"
 #include "themes.h"
-#include "window.h"
 
-#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include <QStandardPaths>
 
 #include <algorithm>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+#endif
 
 namespace {
 
@@ -56,12 +60,6 @@ const TSettingKey SettingKeys[] = {
     {SecWindow, "Height", nullptr, &TCalcOptions::FWinHeight, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Maximizada", &TCalcOptions::FWinMaximized, nullptr, TSettingKey::Any, 0, 0, true},
 };
-
-// The rectangle enclosing all monitors.
-QRect VirtualDesktop() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->virtualGeometry() : QRect();
-}
 
 } // namespace
 
@@ -162,42 +160,38 @@ QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& avail
     return QRect(l, t, w, h);
 }
 
-void TfrmCalc::LoadSettings() {
-    ReadSettings(FIniPath, *this);
+QString UserSettingsFilePath() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The XDG rules: a relative XDG_CONFIG_HOME is invalid and ignored.
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (xdg.startsWith('/'))
+        return DecodeNativePath(xdg) + QStringLiteral("/calculadora/calculadora.ini");
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        // Started without HOME (a service, env -i): the user database, not
+        // the root of the file system.
+        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.isEmpty())
+        home = "/";
+    if (home.endsWith('/'))
+        home.chop(1);
+    return DecodeNativePath(home) + QStringLiteral("/.config/calculadora/calculadora.ini");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/calculadora.ini");
+#endif
 }
 
-void TfrmCalc::TrackHistoryWidth() {
-    // A hidden panel keeps the width it had when it was last shown.
-    if (FReady && FHistoryPanel->isVisible() && FHistoryPanel->width() >= 100)
-        FHistWidth = FHistoryPanel->width();
-}
-
-void TfrmCalc::SaveSettings() {
-    // The live normal placement, under the same rule as a move or resize.
-    FormChangeBounds();
-    TrackHistoryWidth();
-    // A window minimized from the maximized state carries both flags.
-    const Qt::WindowStates state = windowState();
-    FWinMaximized = state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized);
-    // Failures are dropped: the options stay in force and the next save retries.
-    static_cast<void>(WriteSettings(FIniPath, *this));
-}
-
-void TfrmCalc::RestorePlacement() {
-    if (!FHasPlacement)
-        return;
-    const QRect saved(FWinLeft, FWinTop, FWinWidth, FWinHeight);
-    setGeometry(PlaceOnDesktop(saved, minimumSize(), VirtualDesktop()));
-    if (FWinMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TfrmCalc::FormClose() {
-    if (!FPickMode)
-        SaveSettings();
-}
-
-void TfrmCalc::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QMainWindow::closeEvent(event);
+QString SettingsFileIn(TSettingsPlace place) {
+    if (place == TSettingsPlace::UserFolder)
+        return UserSettingsFilePath();
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".ini"));
 }

@@ -1,23 +1,8 @@
 // Pick mode: another program starts the calculator, the user computes a value
-// and confirms it, and the value goes back through a result file.
-#include "pickmode.h"
-#include "savefile.h"
+// and confirms it, and the window hands the value to the run.
 #include "window.h"
 
 #include <QAction>
-
-QByteArray ResultFileText(const TDecimal& value) {
-    // The error state reads as 0; a value that is not finite has no number text.
-    QByteArray text =
-        QByteArray::fromStdString(FormatNumber(value.IsFinite() ? value : TDecimal(), "."));
-    text.append("\r\n");
-    return text;
-}
-
-TSaveResult WriteResultFile(const QString& path, const TDecimal& value) {
-    // The caller must find either the whole new line or the file as it was.
-    return SaveWholeFile(path, ResultFileText(value));
-}
 
 void TfrmCalc::SetPickMode(bool on) {
     FPickMode = on;
@@ -27,25 +12,16 @@ void TfrmCalc::SetPickMode(bool on) {
                       : QStringLiteral("Calculadora"));
 }
 
-void TfrmCalc::SetOutFile(const QString& path) {
-    FOutFile = path;
-}
-
 void TfrmCalc::SetInitialValue(const TDecimal& value) {
     FEngine->SetValue(value);
     UpdateDisplay();
 }
 
 void TfrmCalc::ReturnResult() {
-    const TDecimal x = FEngine->EntryValue();
-    // No message: the caller learns of a failure from the exit code.
-    if (!FOutFile.isEmpty() && !WriteResultFile(FOutFile, x))
-        FResultNotWritten = true;
+    // Where the value goes, and what a failure means, is the run's to say.
+    if (OnResult)
+        OnResult(FEngine->EntryValue());
     close();
-}
-
-int TfrmCalc::ExitCode() const {
-    return FResultNotWritten ? 2 : 0;
 }
 
 void TfrmCalc::ReturnResultClick() {

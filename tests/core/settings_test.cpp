@@ -1,99 +1,16 @@
-#include "calcprobe.h"
-#include "testutil.h"
+// The settings file alone, without a window: the options it holds, how they
+// are read and written, the placement rules and where the file lives.
+#include "settingsfixture.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QListView>
-#include <QMessageBox>
-#include <QScreen>
-#include <QSplitter>
-#include <QTemporaryDir>
-#include <functional>
-#include <gtest/gtest.h>
+#include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
-
-void PrintTo(const QRect& r, std::ostream* os) {
-    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
-
-void PrintTo(const TCalcOptions& o, std::ostream* os) {
-    *os << "Tema=" << o.FThemeIndex << " Historial=" << o.FShowHistory << " Boton00=" << o.FShow00
-        << " Boton000=" << o.FShow000 << " TamLetra=" << o.FHistFontSize
-        << " Ancho=" << o.FHistWidth << " Ventana=";
-    PrintTo(QRect(o.FWinLeft, o.FWinTop, o.FWinWidth, o.FWinHeight), os);
-    *os << " Maximizada=" << o.FWinMaximized << " placement=" << o.FHasPlacement;
-}
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace {
-
-class Settings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
-        FPath = FDir.filePath("calculadora.ini");
-    }
-
-    void WriteIni(const QByteArray& text) {
-        QFile f(FPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    // As std::string so that a failure prints the text.
-    std::string ReadIni() const {
-        QFile f(FPath);
-        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<missing>";
-    }
-
-    QTemporaryDir FDir;
-    QString FPath;
-};
-
-::testing::AssertionResult Contains(const std::string& text, const std::string& part) {
-    if (text.find(part) != std::string::npos)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no \"" << part << "\" in:\n" << text;
-}
-
-const std::string FirstSave = "[Opciones]\r\n"
-                              "Boton00=0\r\n"
-                              "Boton000=0\r\n"
-                              "Historial=1\r\n"
-                              "Tema=0\r\n"
-                              "\r\n"
-                              "[Historial]\r\n"
-                              "TamLetra=10\r\n"
-                              "Ancho=230\r\n"
-                              "\r\n"
-                              "[Ventana]\r\n"
-                              "Left=330\r\n"
-                              "Top=172\r\n"
-                              "Width=660\r\n"
-                              "Height=480\r\n"
-                              "Maximizada=0\r\n";
-
-} // namespace
-
-TEST_F(Settings, FirstCloseWritesTheWholeFile) {
-    TfrmCalcProbe w(nullptr, FPath);
-    EXPECT_FALSE(QFile::exists(FPath));
-    w.setGeometry(QRect(QPoint(330, 172), w.geometry().size()));
-    w.close();
-    EXPECT_EQ(ReadIni(), FirstSave);
-}
-
-TEST_F(Settings, ClosingInPickModeLeavesTheFileButOptionChangesSave) {
-    TfrmCalcProbe w(nullptr, FPath);
-    w.SetPickMode(true);
-    w.close();
-    EXPECT_FALSE(QFile::exists(FPath));
-    w.FontBiggerClick();
-    EXPECT_TRUE(Contains(ReadIni(), "TamLetra=11\r\n"));
-}
-
-// Reading and writing the file alone, without a window.
 
 TEST_F(Settings, ReadValues) {
     struct Case {
@@ -303,166 +220,46 @@ TEST(PlaceOnDesktop, KeepsTheWindowOnTheDesktop) {
     }
 }
 
-// The options reach the window as a start reads them.
-
-TEST_F(Settings, LoadedOptionsReachTheWindow) {
-    struct Case {
-        const char* ini;
-        std::function<void(TfrmCalcProbe&)> check;
+#ifdef Q_OS_UNIX
+// The configuration folder of the packaged build, under the environments
+// that callers start it with.
+TEST(UserSettingsFilePath, FollowsTheXdgRulesAndTheUserDatabase) {
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    const QString database = QString::fromLocal8Bit(entry->pw_dir);
+    const struct {
+        const char* Home; // null: unset
+        const char* Xdg;  // null: unset
+        QString Expected;
+    } cases[] = {
+        {"/h", nullptr, "/h/.config/calculadora/calculadora.ini"},
+        {"/h", "/x/conf", "/x/conf/calculadora/calculadora.ini"},
+        {"/h", "conf", "/h/.config/calculadora/calculadora.ini"},
+        {"/h", "", "/h/.config/calculadora/calculadora.ini"},
+        {nullptr, nullptr, database + "/.config/calculadora/calculadora.ini"},
+        {"", "relative", database + "/.config/calculadora/calculadora.ini"},
     };
-    const Case cases[] = {
-        {"[Opciones]\nBoton00=1\nBoton000=1",
-         [](auto& w) {
-             EXPECT_NE(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr);
-             EXPECT_NE(KeyNamed(&w, QStringLiteral("Triple cero")), nullptr);
-         }},
-        {"[Opciones]\nBoton00=0",
-         [](auto& w) { EXPECT_EQ(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr); }},
-        {"[Opciones]\nHistorial=", [](auto& w) { EXPECT_TRUE(HistoryList(&w)->isVisibleTo(&w)); }},
-        {"[Opciones]\nHistorial=0",
-         [](auto& w) { EXPECT_FALSE(HistoryList(&w)->isVisibleTo(&w)); }},
-        {"[Opciones]\nTema=5", [](auto& w) { EXPECT_EQ(ThemeInForce(&w), 5); }},
-        {"[Historial]\nTamLetra=14", [](auto& w) { EXPECT_EQ(HistoryFontSize(&w), 14); }},
-        {"[Historial]\nAncho=300",
-         [](auto& w) {
-             w.show();
-             QApplication::processEvents();
-             EXPECT_EQ(Part(&w, QStringLiteral("historyPanel"))->width(), 300);
-         }},
-        // No usable placement: the built-in size, not maximized.
-        {"[Ventana]\nLeft=5\nTop=5\nWidth=0\nHeight=600\nMaximizada=1",
-         [](auto& w) {
-             EXPECT_EQ(w.geometry().size(), QSize(660, 480));
-             EXPECT_FALSE(w.isMaximized());
-         }},
-        {"[Ventana]\nLeft=5\nTop=5\nWidth=700\nMaximizada=1",
-         [](auto& w) { EXPECT_FALSE(w.isMaximized()); }},
-        {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
-         [](auto& w) { EXPECT_EQ(w.geometry(), QRect(5, 6, 700, 500)); }},
-        // Pulled onto the screens there are, at least the window's minimum size:
-        // centred on the 800 x 800 test screen.
-        {"[Ventana]\nLeft=5000\nTop=6\nWidth=200\nHeight=100",
-         [](auto& w) {
-             ASSERT_EQ(QGuiApplication::primaryScreen()->virtualGeometry(), QRect(0, 0, 800, 800));
-             EXPECT_EQ(w.geometry(), QRect(180, 6, 440, 380));
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ini);
-        WriteIni(c.ini);
-        TfrmCalcProbe w(nullptr, FPath);
-        c.check(w);
+    for (const auto& c : cases) {
+        if (c.Home)
+            qputenv("HOME", c.Home);
+        else
+            qunsetenv("HOME");
+        if (c.Xdg)
+            qputenv("XDG_CONFIG_HOME", c.Xdg);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(UserSettingsFilePath(), c.Expected)
+            << (c.Home ? c.Home : "(unset)") << " " << (c.Xdg ? c.Xdg : "(unset)");
     }
+    qputenv("HOME", savedHome);
+    if (hadXdg)
+        qputenv("XDG_CONFIG_HOME", savedXdg);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
+#endif
 
-TEST_F(Settings, MaximizedWindowKeepsItsNormalPlacementInTheFile) {
-    WriteIni("[Ventana]\nLeft=40\nTop=30\nWidth=500\nHeight=400\nMaximizada=1\n");
-    TfrmCalcProbe w(nullptr, FPath);
-    EXPECT_EQ(w.normalGeometry(), QRect(40, 30, 500, 400));
-    w.show();
-    EXPECT_TRUE(w.isMaximized());
-    QApplication::processEvents();
-    w.close();
-    EXPECT_TRUE(Contains(ReadIni(), "Left=40\r\nTop=30\r\nWidth=500\r\nHeight=400\r\n"
-                                    "Maximizada=1\r\n"));
-
-    w.showMinimized();
-    QApplication::processEvents();
-    w.SaveSettings();
-    EXPECT_TRUE(Contains(ReadIni(), "Left=40\r\nTop=30\r\nWidth=500\r\nHeight=400\r\n"
-                                    "Maximizada=0\r\n"));
-}
-
-TEST_F(Settings, HistoryWidthIsTakenFromThePanelAlsoWhileHidden) {
-    TfrmCalcProbe w(nullptr, FPath);
-    w.resize(1400, 600);
-    w.show();
-    Splitter(&w)->setSizes({495, 900});
-    QApplication::processEvents();
-    ASSERT_EQ(Part(&w, QStringLiteral("historyPanel"))->width(), 900);
-    w.SaveSettings();
-    EXPECT_TRUE(Contains(ReadIni(), "Ancho=900\r\n"));
-
-    w.ShowHistoryClick();
-    EXPECT_FALSE(Part(&w, QStringLiteral("historyPanel"))->isVisible());
-    w.SaveSettings();
-    EXPECT_TRUE(Contains(ReadIni(), "Historial=0\r\n"));
-    EXPECT_TRUE(Contains(ReadIni(), "Ancho=900\r\n"));
-
-    TCalcOptions next;
-    ReadSettings(FPath, next);
-    EXPECT_EQ(next.FHistWidth, 800);
-}
-
-// Where no panel has been laid out to take a width from, the loaded one is written back.
-TEST_F(Settings, SavesWithoutAPanelWidthKeepTheLoadedWidth) {
-    struct Case {
-        const char* Name;
-        const char* Ini;
-        std::function<void(TfrmCalc&)> Save;
-    };
-    const Case cases[] = {
-        {"panel hidden from the start", "[Opciones]\nHistorial=0\n[Historial]\nAncho=300\n",
-         [](TfrmCalc& w) {
-             w.show();
-             QApplication::processEvents();
-             w.SaveSettings();
-         }},
-        {"window not shown yet", "[Historial]\nAncho=300\n",
-         [](TfrmCalc& w) {
-             w.SetPickMode(true);
-             w.FontBiggerClick();
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        WriteIni(c.Ini);
-        TfrmCalc w(nullptr, FPath);
-        c.Save(w);
-        EXPECT_TRUE(Contains(ReadIni(), "Ancho=300\r\n"));
-    }
-}
-
-// The folder of the settings file is in fact a file: nothing can be created
-// there, whoever runs the program (permissions do not stop root).
-TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
-    QFile blocker(FDir.filePath("folder"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    ModalDriver watch;
-    TfrmCalcProbe w(nullptr, FDir.filePath("folder/calculadora.ini"));
-    w.FontBiggerClick();
-    w.Show00Click();
-    EXPECT_EQ(HistoryFontSize(&w), 11);
-    EXPECT_NE(KeyNamed(&w, QStringLiteral("Doble cero")), nullptr);
-    w.close();
-    EXPECT_EQ(watch.Unexpected, 0);
-    EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isFile());
-}
-
-// A full disk, simulated with a file-size limit: the write fails part way and
-// the old file must stay exactly as it was.
-TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
-    const std::string old = "[Otros]\r\nClave=" + std::string(400, 'x') + "\r\n";
-    WriteIni(QByteArray::fromStdString(old));
-    ModalDriver watch;
-    TfrmCalcProbe w(nullptr, FPath);
-
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    w.FontBiggerClick();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(HistoryFontSize(&w), 11);
-    EXPECT_EQ(ReadIni(), old);
-    EXPECT_EQ(watch.Unexpected, 0);
-    // The next save tries again and succeeds.
-    w.FontBiggerClick();
-    EXPECT_EQ(ReadIni().substr(0, old.size()), old);
-    EXPECT_TRUE(Contains(ReadIni(), "TamLetra=12\r\n"));
-}
+} // namespace
