@@ -1,7 +1,5 @@
 #include "cmdline.h"
-#include "savefile.h"
-
-#include <string_view>
+#include "nativepath.h"
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -48,31 +46,6 @@ bool GetParamValue(const QStringList& args, const QString& prefix, QString& valu
     return false;
 }
 
-bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    const QString s = WithAsciiDigits(text.mid(begin, end - begin));
-
-    const QString& dec = format.Decimal;
-    const QString& thou = format.Thousands;
-    if (dec.isEmpty())
-        return false;
-    if (!thou.isEmpty() && thou != dec && s.contains(thou))
-        return false;
-    if (dec != QLatin1String(".") && s.contains(QLatin1Char('.')))
-        return false;
-
-    const QByteArray utf8 = s.toUtf8();
-    const QByteArray sep = dec.toUtf8();
-    return ParseNumber(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                       std::string_view(sep.constData(), static_cast<std::size_t>(sep.size())),
-                       value);
-}
-
 QStringList ProcessArguments(int argc, char** argv) {
     QStringList args;
 #ifdef Q_OS_WIN
@@ -94,25 +67,16 @@ QStringList ProcessArguments(int argc, char** argv) {
     return args;
 }
 
-void ApplyCommandLine(TfrmCalc& form, const QStringList& args) {
-    bool pick = HasParam(args, QStringLiteral("--pick"));
-    if (!pick)
-        pick = HasParam(args, QStringLiteral("-p"));
-    QString outFile;
-    GetParamValue(args, QStringLiteral("--out="), outFile);
-
-    form.SetOutFile(outFile);
-    form.SetPickMode(pick);
-
+TCommandLine ReadCommandLine(const QStringList& args, const TNumberFormat& format) {
+    TCommandLine line;
+    line.Pick = HasParam(args, QStringLiteral("--pick"));
+    if (!line.Pick)
+        line.Pick = HasParam(args, QStringLiteral("-p"));
+    GetParamValue(args, QStringLiteral("--out="), line.OutFile);
     QString valueText;
     TDecimal value;
     if (GetParamValue(args, QStringLiteral("--value="), valueText) &&
-        ParseStartValue(valueText, value, TNumberFormat::Current()))
-        form.SetInitialValue(value);
-}
-
-std::unique_ptr<TfrmCalc> StartCalculator(const QStringList& args, const QString& iniPath) {
-    auto form = std::make_unique<TfrmCalc>(nullptr, iniPath);
-    ApplyCommandLine(*form, args);
-    return form;
+        ParseStartValue(valueText, value, format))
+        line.StartValue = value;
+    return line;
 }

@@ -1,6 +1,7 @@
 #include "cmdline.h"
 #include "deferredicons.h"
 #include "display.h"
+#include "run.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -22,8 +23,8 @@ int main(int argc, char* argv[]) {
     InstallDeferredIconStyle();
     SetUpApplication(*app);
 
-    const std::unique_ptr<TfrmCalc> form = StartCalculator(args, SettingsFilePath());
-    form->show();
+    const std::unique_ptr<TCalculatorRun> run = StartCalculator(args, SettingsFilePath());
+    run->Window->show();
     app->exec();
-    return form->ExitCode();
+    return run->Session.ExitCode();
 }

@@ -1,13 +1,12 @@
 #include "startup.h"
 #include "cmdline.h"
 #include "qttexts.h"
-#include "savefile.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -20,9 +19,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
-#include <vector>
 #endif
 
 #ifndef CALC_VERSION
@@ -155,40 +152,10 @@ void KeepStandardStreamsOpen() {
 #endif
 }
 
-QString UserSettingsFilePath() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // The XDG rules: a relative XDG_CONFIG_HOME is invalid and ignored.
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    if (xdg.startsWith('/'))
-        return DecodeNativePath(xdg) + QStringLiteral("/calculadora/calculadora.ini");
-    QByteArray home = qgetenv("HOME");
-    if (home.isEmpty()) {
-        // Started without HOME (a service, env -i): the user database, not
-        // the root of the file system.
-        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-        std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-        passwd entry{};
-        passwd* found = nullptr;
-        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-            found->pw_dir)
-            home = found->pw_dir;
-    }
-    if (home.isEmpty())
-        home = "/";
-    if (home.endsWith('/'))
-        home.chop(1);
-    return DecodeNativePath(home) + QStringLiteral("/.config/calculadora/calculadora.ini");
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/calculadora.ini");
-#endif
-}
-
 QString SettingsFilePath() {
 #ifdef CALC_USER_SETTINGS
-    // An installed program may not write into its own folder (/usr/bin).
-    return UserSettingsFilePath();
+    return SettingsFileIn(TSettingsPlace::UserFolder);
 #else
-    return {};
+    return SettingsFileIn(TSettingsPlace::BesideProgram);
 #endif
 }

@@ -26,12 +26,7 @@ void SetUpApplication(QApplication& app);
 // closed. Call it first in main(), before anything opens a file.
 void KeepStandardStreamsOpen();
 
-// calculadora.ini in the user's configuration folder: $XDG_CONFIG_HOME when
-// it is an absolute path, else ~/.config, with the home folder taken from the
-// user database when HOME is unset or empty.
-QString UserSettingsFilePath();
-
-// Where this build keeps its settings: empty for the file beside the
-// executable, or calculadora.ini in the user's configuration folder. Needs the
-// application's name, so call it after SetUpApplication.
+// Where this build keeps its settings: beside the executable, or, for an
+// installed package, in the user's configuration folder (see SettingsFileIn).
+// Needs the application's name, so call it after SetUpApplication.
 QString SettingsFilePath();

@@ -5,7 +5,7 @@
 //   history_bench [lines]      lines: the large size, 1,000,000 by default
 //   history_bench batched      Qt's batched layout instead: is the new line
 //                              in view once the events are processed?
-#include "history.h"
+#include "historyfile.h"
 #include "historymodel.h"
 #include "window.h"
 

@@ -3,7 +3,13 @@
 
 #include "calccolors.h"
 
+#include <QColor>
 #include <QFrame>
+
+// A theme colour as Qt paints it.
+inline QColor ToQColor(TColor c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 // One keypad key: a panel with a 1 px bevel, a centred caption and the
 // colours of its kind, painted by the key itself so that every Qt style shows

@@ -1,6 +1,5 @@
 // Keyboard input and key clicks sent to the engine, the display refresh, and
 // the clipboard commands.
-#include "commands.h"
 #include "calcbutton.h"
 #include "keys.h"
 #include "numbertext.h"
@@ -31,7 +30,7 @@ void TfrmCalc::ExecuteCommand(int code) {
 void TfrmCalc::AfterCommand() {
     UpdateDisplay();
     FDisplayEdit->setFocus();
-    if (FShowHistory && !FEngine->HistoryLine().empty())
+    if (FOptions.FShowHistory && !FEngine->HistoryLine().empty())
         AddHistory(GroupNumbersInText(QString::fromStdString(FEngine->HistoryLine())));
 }
 

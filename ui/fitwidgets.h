@@ -25,7 +25,6 @@ public:
 
     // The point size in use for the current text and width.
     qreal FittedPointSize() const { return FFitted; }
-    qreal PreferredPointSize() const { return FPreferred; }
     static constexpr qreal FloorPointSize = 9;
 
 protected:

@@ -1,10 +1,9 @@
 // The history panel: one line per completed operation, recall, save, print
 // and the list's font size.
-#include "history.h"
+#include "historyfile.h"
 #include "historymodel.h"
 #include "numbertext.h"
 #include "print.h"
-#include "savefile.h"
 #include "settings.h"
 #include "window.h"
 
@@ -36,15 +35,6 @@ private:
 };
 
 } // namespace
-
-TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
-    }
-    return SaveWholeFile(path, bytes);
-}
 
 void TfrmCalc::AddHistory(const QString& line) {
     FHistoryModel->Append(line);
@@ -113,32 +103,32 @@ void TfrmCalc::PrintHistoryClick() {
 
 void TfrmCalc::SyncHistoryFont() {
     QFont font = FHistoryList->font();
-    font.setPointSize(FHistFontSize);
+    font.setPointSize(FOptions.FHistFontSize);
     FHistoryList->setFont(font);
     // The rows change height: the selected line stays in view.
     if (FHistoryList->currentIndex().isValid())
         FHistoryList->scrollTo(FHistoryList->currentIndex());
     for (QAction* item : FMenuHistFont->actions())
         if (item->isCheckable())
-            item->setChecked(item->data().toInt() == FHistFontSize);
+            item->setChecked(item->data().toInt() == FOptions.FHistFontSize);
 }
 
 void TfrmCalc::FontBiggerClick() {
-    if (FHistFontSize < MaxHistFontSize)
-        ++FHistFontSize;
+    if (FOptions.FHistFontSize < MaxHistFontSize)
+        ++FOptions.FHistFontSize;
     SyncHistoryFont();
     SaveSettings();
 }
 
 void TfrmCalc::FontSmallerClick() {
-    if (FHistFontSize > MinHistFontSize)
-        --FHistFontSize;
+    if (FOptions.FHistFontSize > MinHistFontSize)
+        --FOptions.FHistFontSize;
     SyncHistoryFont();
     SaveSettings();
 }
 
 void TfrmCalc::FontSizeClick(QAction* sender) {
-    FHistFontSize = std::clamp(sender->data().toInt(), MinHistFontSize, MaxHistFontSize);
+    FOptions.FHistFontSize = std::clamp(sender->data().toInt(), MinHistFontSize, MaxHistFontSize);
     SyncHistoryFont();
     SaveSettings();
 }

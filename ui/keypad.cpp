@@ -111,9 +111,9 @@ void TfrmCalc::RebuildLastRow() {
 bool TfrmCalc::IsShown(const TKeyDef& key) const {
     switch (key.Shown) {
     case TShownWhen::Show00:
-        return FShow00;
+        return FOptions.FShow00;
     case TShownWhen::Show000:
-        return FShow000;
+        return FOptions.FShow000;
     case TShownWhen::Always:
         break;
     }

@@ -28,15 +28,15 @@ struct TKeyboardKey {
 // keyboard keys, its hint and its spoken name. Texts are UTF-8; the tooltip
 // and a screen reader get the same words.
 struct TKeyDef {
-    int Row;             // 0 at the top
-    const char* Caption; // null: the decimal separator in force
-    int Kind;
-    int Command;
-    void (*Call)(TCalcEngine&);
-    std::array<TKeyboardKey, 3> Keyboard; // besides the digits and the regional decimal sign
-    const char* KeyName;                  // the keyboard key as named in the hint; empty: none
-    const char* Hint;                     // empty: no tooltip
-    const char* SpokenName;
+    int Row = 0;                   // 0 at the top
+    const char* Caption = nullptr; // null: the decimal separator in force
+    int Kind = 0;                  // TCalcButtonKind
+    int Command = -1;
+    void (*Call)(TCalcEngine&) = nullptr;
+    std::array<TKeyboardKey, 3> Keyboard{}; // besides the digits and the regional decimal sign
+    const char* KeyName = "";               // the keyboard key as named in the hint; empty: none
+    const char* Hint = "";                  // empty: no tooltip
+    const char* SpokenName = "";
     TShownWhen Shown = TShownWhen::Always;
 };
 

@@ -73,7 +73,7 @@ void TfrmCalc::BuildMenus() {
     FMenuShowHistory = AddMenuItem(view, QStringLiteral("Mostrar &historial"),
                                    &TfrmCalc::ShowHistoryClick, Ctrl(Qt::Key_H));
     FMenuShowHistory->setCheckable(true);
-    FMenuShowHistory->setChecked(FShowHistory);
+    FMenuShowHistory->setChecked(FOptions.FShowHistory);
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
 
     FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
@@ -97,11 +97,11 @@ void TfrmCalc::BuildMenus() {
     FMenuShow00 =
         AddMenuItem(view, QStringLiteral("Mostrar botón &00"), &TfrmCalc::Show00Click, {});
     FMenuShow00->setCheckable(true);
-    FMenuShow00->setChecked(FShow00);
+    FMenuShow00->setChecked(FOptions.FShow00);
     FMenuShow000 =
         AddMenuItem(view, QStringLiteral("Mostrar botón 0&00"), &TfrmCalc::Show000Click, {});
     FMenuShow000->setCheckable(true);
-    FMenuShow000->setChecked(FShow000);
+    FMenuShow000->setChecked(FOptions.FShow000);
     view->addSeparator();
 
     QMenu* looks = AddSubmenu(FMainMenu, view, QStringLiteral("&Apariencia"));
@@ -110,7 +110,7 @@ void TfrmCalc::BuildMenus() {
         QAction* item = AddMenuItem(looks, ThemeName(index), nullptr, {});
         item->setCheckable(true);
         item->setData(index);
-        item->setChecked(index == FThemeIndex);
+        item->setChecked(index == FOptions.FThemeIndex);
         themes->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { ThemeItemClick(item); });
         FMenuThemes[index] = item;
@@ -125,15 +125,15 @@ void TfrmCalc::ExitClick() {
 }
 
 void TfrmCalc::ShowHistoryClick() {
-    FShowHistory = !FShowHistory;
-    FMenuShowHistory->setChecked(FShowHistory);
-    if (!FShowHistory)
+    FOptions.FShowHistory = !FOptions.FShowHistory;
+    FMenuShowHistory->setChecked(FOptions.FShowHistory);
+    if (!FOptions.FShowHistory)
         TrackHistoryWidth();
     // The splitter hides its handle with the panel and gives the panel its
     // former width back when it returns.
-    FHistoryPanel->setVisible(FShowHistory);
+    FHistoryPanel->setVisible(FOptions.FShowHistory);
     // Lay a returning panel out now, so the width saved is the one on screen.
-    if (FShowHistory)
+    if (FOptions.FShowHistory)
         FSplitter->refresh();
     SaveSettings();
 }
@@ -147,11 +147,11 @@ static void ToggleExtraKey(TfrmCalc& form, bool& option, QAction* item) {
 }
 
 void TfrmCalc::Show00Click() {
-    ToggleExtraKey(*this, FShow00, FMenuShow00);
+    ToggleExtraKey(*this, FOptions.FShow00, FMenuShow00);
 }
 
 void TfrmCalc::Show000Click() {
-    ToggleExtraKey(*this, FShow000, FMenuShow000);
+    ToggleExtraKey(*this, FOptions.FShow000, FMenuShow000);
 }
 
 void TfrmCalc::AboutClick() {

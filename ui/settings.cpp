@@ -1,60 +1,14 @@
-// The settings file: the options and placement it holds, and the window's
-// loading, saving and restoring of them.
+// The window's options: loaded at start, saved on every change and on close,
+// and the placement restored onto the screens there are.
 #include "settings.h"
-#include "inidocument.h"
-#include "themes.h"
 #include "window.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
-
-const char* const SecOptions = "Opciones";
-const char* const SecHistory = "Historial";
-const char* const SecWindow = "Ventana";
-
-// One key of the settings file and the option it holds.
-struct TSettingKey {
-    enum TRange {
-        Any,        // taken as read
-        Clamp,      // pulled into Lower..Upper
-        KeepDefault // outside Lower..Upper the option keeps its value
-    };
-    const char* Section;
-    const char* Key;
-    bool TCalcOptions::*BoolField = nullptr;
-    qint32 TCalcOptions::*IntField = nullptr;
-    TRange Range = Any;
-    qint32 Lower = 0;
-    qint32 Upper = 0;
-    // Written only once the window has a placement to remember.
-    bool Placement = false;
-};
-
-// In the order they are written: a new file holds [Opciones], [Historial]
-// and [Ventana] in this order.
-const TSettingKey SettingKeys[] = {
-    {SecOptions, "Boton00", &TCalcOptions::FShow00},
-    {SecOptions, "Boton000", &TCalcOptions::FShow000},
-    {SecOptions, "Historial", &TCalcOptions::FShowHistory},
-    {SecOptions, "Tema", nullptr, &TCalcOptions::FThemeIndex, TSettingKey::KeepDefault, 0,
-     ThemeCount - 1},
-    {SecHistory, "TamLetra", nullptr, &TCalcOptions::FHistFontSize, TSettingKey::Clamp,
-     MinHistFontSize, MaxHistFontSize},
-    {SecHistory, "Ancho", nullptr, &TCalcOptions::FHistWidth, TSettingKey::Clamp, MinHistWidth,
-     MaxHistWidth},
-    {SecWindow, "Left", nullptr, &TCalcOptions::FWinLeft, TSettingKey::Any, 0, 0, true},
-    {SecWindow, "Top", nullptr, &TCalcOptions::FWinTop, TSettingKey::Any, 0, 0, true},
-    {SecWindow, "Width", nullptr, &TCalcOptions::FWinWidth, TSettingKey::Any, 0, 0, true},
-    {SecWindow, "Height", nullptr, &TCalcOptions::FWinHeight, TSettingKey::Any, 0, 0, true},
-    {SecWindow, "Maximizada", &TCalcOptions::FWinMaximized, nullptr, TSettingKey::Any, 0, 0, true},
-};
 
 // The rectangle enclosing all monitors.
 QRect VirtualDesktop() {
@@ -64,109 +18,9 @@ QRect VirtualDesktop() {
 
 } // namespace
 
-void ReadSettings(const QString& path, TCalcOptions& options) {
-    if (!QFileInfo::exists(path))
-        return;
-    TIniDocument ini;
-    if (!ini.Load(path))
-        return;
-
-    for (const TSettingKey& k : SettingKeys) {
-        const QString section = QString::fromLatin1(k.Section);
-        const QString key = QString::fromLatin1(k.Key);
-        if (k.BoolField) {
-            options.*k.BoolField = ini.ReadBool(section, key, options.*k.BoolField);
-            continue;
-        }
-        qint32& field = options.*k.IntField;
-        const qint32 value = ini.ReadInteger(section, key, field);
-        switch (k.Range) {
-        case TSettingKey::Any:
-            field = value;
-            break;
-        case TSettingKey::Clamp:
-            field = std::clamp(value, k.Lower, k.Upper);
-            break;
-        case TSettingKey::KeepDefault:
-            if (value >= k.Lower && value <= k.Upper)
-                field = value;
-            break;
-        }
-    }
-    options.FHasPlacement = options.FWinWidth >= 1 && options.FWinHeight >= 1;
-}
-
-bool WriteSettings(const QString& path, const TCalcOptions& options, const TCalcOptions* since) {
-    TIniDocument ini;
-    // An existing file that cannot be read is left alone rather than replaced
-    // by one that has lost the user's other sections.
-    if (!ini.Load(path))
-        return false;
-    for (const TSettingKey& k : SettingKeys) {
-        if (k.Placement && !options.FHasPlacement)
-            continue;
-        const QString section = QString::fromLatin1(k.Section);
-        const QString key = QString::fromLatin1(k.Key);
-        const bool unchanged = since && (k.BoolField ? options.*k.BoolField == since->*k.BoolField
-                                                     : options.*k.IntField == since->*k.IntField);
-        if (unchanged && ini.ReadString(section, key))
-            continue;
-        if (k.BoolField)
-            ini.WriteBool(section, key, options.*k.BoolField);
-        else
-            ini.WriteInteger(section, key, options.*k.IntField);
-    }
-    // A file in the user's configuration folder may be the first one there.
-    return SavePrivateFile(path, ini.ToBytes()).Ok();
-}
-
-QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop) {
-    int l = saved.x();
-    int t = saved.y();
-    int w = std::max(saved.width(), minimum.width());
-    int h = std::max(saved.height(), minimum.height());
-    // Without a known desktop there is nothing to pull the window back onto.
-    if (desktop.isEmpty())
-        return QRect(l, t, w, h);
-    const int dl = desktop.x();
-    const int dt = desktop.y();
-    const int dw = desktop.width();
-    const int dh = desktop.height();
-    // A window larger than the desktop is shrunk to it and then must lie
-    // wholly on it, or its bottom keys would stay out of reach.
-    const bool shrunkW = w > dw;
-    const bool shrunkH = h > dh;
-    w = std::min(w, dw);
-    h = std::min(h, dh);
-    l = std::max(l, dl);
-    t = std::max(t, dt);
-    // Less than 100 px of the window would show: centre it instead.
-    if (l > dl + dw - 100)
-        l = dl + (dw - w) / 2;
-    if (t > dt + dh - 100)
-        t = dt + (dh - h) / 2;
-    if (shrunkW)
-        l = dl;
-    if (shrunkH)
-        t = dt;
-    return QRect(l, t, w, h);
-}
-
-QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available) {
-    if (available.isEmpty())
-        return QRect(QPoint(0, 0), size);
-    const int w = std::max(std::min(size.width(), available.width()), minimum.width());
-    const int h = std::max(std::min(size.height(), available.height()), minimum.height());
-    // Centred; where even the minimum is larger than the screen, the top-left
-    // corner (menu bar, first keys) stays on it.
-    const int l = std::max(available.x() + (available.width() - w) / 2, available.x());
-    const int t = std::max(available.y() + (available.height() - h) / 2, available.y());
-    return QRect(l, t, w, h);
-}
-
 void TfrmCalc::LoadSettings() {
-    ReadSettings(FIniPath, *this);
-    FSettingsRead = *this;
+    ReadSettings(FIniPath, FOptions);
+    FSettingsRead = FOptions;
 }
 
 void TfrmCalc::TrackHistoryWidth() {
@@ -175,10 +29,10 @@ void TfrmCalc::TrackHistoryWidth() {
         return;
     // A window too small for the panel's width squeezes it; the width the
     // user gave it is what the panel takes back when the window grows.
-    const bool squeezed =
-        FMainPanel->width() <= FMainPanel->minimumWidth() && FHistoryPanel->width() < FHistWidth;
+    const bool squeezed = FMainPanel->width() <= FMainPanel->minimumWidth() &&
+                          FHistoryPanel->width() < FOptions.FHistWidth;
     if (!squeezed)
-        FHistWidth = FHistoryPanel->width();
+        FOptions.FHistWidth = FHistoryPanel->width();
 }
 
 void TfrmCalc::SaveSettings() {
@@ -187,19 +41,20 @@ void TfrmCalc::SaveSettings() {
     TrackHistoryWidth();
     // A window minimized from the maximized state carries both flags.
     const Qt::WindowStates state = windowState();
-    FWinMaximized = state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized);
+    FOptions.FWinMaximized =
+        state.testFlag(Qt::WindowMaximized) && !state.testFlag(Qt::WindowMinimized);
     // Failures are dropped: the options stay in force and the next save retries.
     // Only this window's changes: another window may have saved its own.
-    if (WriteSettings(FIniPath, *this, &FSettingsRead))
-        FSettingsRead = *this;
+    if (WriteSettings(FIniPath, FOptions, &FSettingsRead))
+        FSettingsRead = FOptions;
 }
 
 void TfrmCalc::RestorePlacement() {
-    if (!FHasPlacement)
+    if (!FOptions.FHasPlacement)
         return;
-    const QRect saved(FWinLeft, FWinTop, FWinWidth, FWinHeight);
+    const QRect saved(FOptions.FWinLeft, FOptions.FWinTop, FOptions.FWinWidth, FOptions.FWinHeight);
     setGeometry(PlaceOnDesktop(saved, minimumSize(), VirtualDesktop()));
-    if (FWinMaximized)
+    if (FOptions.FWinMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 

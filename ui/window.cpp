@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -32,12 +30,6 @@ constexpr int SplitterHandleWidth = 5;
 // narrowest main panel and the handle it still fits a window of the minimum
 // width, right edge included.
 constexpr int MinHistPanelWidth = MinFormSize.width() - MinMainPanelWidth - SplitterHandleWidth;
-
-// The settings file lies beside the executable: same name, ".ini" extension.
-QString DefaultIniPath() {
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    return QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".ini"));
-}
 
 // A container that paints its own background and has no frame.
 QWidget* NewPanel(QWidget* parent) {
@@ -63,17 +55,17 @@ void SetBold(QWidget* widget) {
 
 TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent) {
     FEngine = std::make_unique<TCalcEngine>(TNumberFormat::Current().Decimal.toStdString());
-    FIniPath = iniPath.isEmpty() ? DefaultIniPath() : iniPath;
+    FIniPath = iniPath;
 
     LoadSettings();
-    FTheme = GetTheme(FThemeIndex);
+    FTheme = GetTheme(FOptions.FThemeIndex);
     BuildUI();
     ApplyTheme();
     SyncHistoryFont();
     UpdateDisplay();
     RestorePlacement();
 
-    if (!FHasPlacement)
+    if (!FOptions.FHasPlacement)
         CaptureBounds();
     FDisplayEdit->setFocus();
     FReady = true;
@@ -112,13 +104,39 @@ void TfrmCalc::BuildUI() {
     FMainPanel->setMinimumWidth(MinMainPanelWidth);
     auto* mainBox = NewBox(QBoxLayout::TopToBottom, FMainPanel);
 
-    // The history panel: title strip, list, button strip.
+    BuildHistoryPanel();
+    FSplitter->addWidget(FMainPanel);
+    FSplitter->addWidget(FHistoryPanel);
+
+    // The handle between the panels.
+    FSplitter->setStretchFactor(0, 1);
+    FSplitter->setStretchFactor(1, 0);
+    FSplitter->handle(1)->setToolTip(
+        QStringLiteral("Arrastre para cambiar el ancho del historial"));
+    FSplitter->setSizes({qMax(MinMainPanelWidth,
+                              DefaultFormSize.width() - SplitterHandleWidth - FOptions.FHistWidth),
+                         FOptions.FHistWidth});
+    connect(FSplitter, &QSplitter::splitterMoved, this, [this] { TrackHistoryWidth(); });
+
+    BuildDisplayPanel();
+    BuildAcceptPanel();
+    BuildKeypadPanel();
+    mainBox->addWidget(FDisplayPanel);
+    mainBox->addWidget(FKeypadPanel, 1);
+    mainBox->addWidget(FAcceptPanel);
+
+    BuildKeypadRows();
+
+    // Hiding the panel hides its splitter handle with it.
+    FHistoryPanel->setVisible(FOptions.FShowHistory);
+}
+
+// The history panel: title strip, list, button strip.
+void TfrmCalc::BuildHistoryPanel() {
     FHistoryPanel = NewPanel(FSplitter);
     FHistoryPanel->setObjectName(QStringLiteral("historyPanel"));
     FHistoryPanel->setMinimumWidth(MinHistPanelWidth);
     auto* historyBox = NewBox(QBoxLayout::TopToBottom, FHistoryPanel);
-    FSplitter->addWidget(FMainPanel);
-    FSplitter->addWidget(FHistoryPanel);
 
     FHistoryTitlePanel = NewPanel(FHistoryPanel);
     FHistoryTitlePanel->setObjectName(QStringLiteral("historyTitlePanel"));
@@ -153,18 +171,10 @@ void TfrmCalc::BuildUI() {
     historyBox->addWidget(FHistoryTitlePanel);
     historyBox->addWidget(FHistoryList, 1);
     historyBox->addWidget(FHistoryButtonsPanel);
+}
 
-    // The handle between the panels.
-    FSplitter->setStretchFactor(0, 1);
-    FSplitter->setStretchFactor(1, 0);
-    FSplitter->handle(1)->setToolTip(
-        QStringLiteral("Arrastre para cambiar el ancho del historial"));
-    FSplitter->setSizes(
-        {qMax(MinMainPanelWidth, DefaultFormSize.width() - SplitterHandleWidth - FHistWidth),
-         FHistWidth});
-    connect(FSplitter, &QSplitter::splitterMoved, this, [this] { TrackHistoryWidth(); });
-
-    // Display: memory indicator and pending expression above the number.
+// The display: memory indicator and pending expression above the number.
+void TfrmCalc::BuildDisplayPanel() {
     FDisplayPanel = NewPanel(FMainPanel);
     FDisplayPanel->setObjectName(QStringLiteral("displayPanel"));
     FDisplayPanel->setFixedHeight(100);
@@ -205,8 +215,10 @@ void TfrmCalc::BuildUI() {
 
     displayBox->addWidget(FInfoPanel);
     displayBox->addWidget(FDisplayEdit, 1);
+}
 
-    // The pick-mode accept strip.
+// The pick-mode accept strip, hidden until SetPickMode shows it.
+void TfrmCalc::BuildAcceptPanel() {
     FAcceptPanel = NewPanel(FMainPanel);
     FAcceptPanel->setObjectName(QStringLiteral("acceptPanel"));
     FAcceptPanel->setFixedHeight(46);
@@ -225,8 +237,11 @@ void TfrmCalc::BuildUI() {
             [this](Qt::MouseButton button) { CalcButtonMouseUp(FAcceptButton, button); });
     acceptBox->addWidget(FAcceptButton);
     FAcceptPanel->hide();
+}
 
-    // The keypad: one row per line, rows stretched evenly.
+// The keypad: one row per line, rows stretched evenly. The keys come with
+// BuildKeypadRows.
+void TfrmCalc::BuildKeypadPanel() {
     FKeypadPanel = NewPanel(FMainPanel);
     FKeypadPanel->setObjectName(QStringLiteral("keypad"));
     auto* keypadBox = NewBox(QBoxLayout::TopToBottom, FKeypadPanel, 5);
@@ -237,15 +252,6 @@ void TfrmCalc::BuildUI() {
     keyFont.setBold(true);
     FKeypadPanel->setFont(keyFont);
     keypadBox->setContentsMargins(5, 5, 5, 5);
-
-    mainBox->addWidget(FDisplayPanel);
-    mainBox->addWidget(FKeypadPanel, 1);
-    mainBox->addWidget(FAcceptPanel);
-
-    BuildKeypadRows();
-
-    // Hiding the panel hides its splitter handle with it.
-    FHistoryPanel->setVisible(FShowHistory);
 }
 
 QPushButton* TfrmCalc::AddHistoryButton(QWidget* parent, const QString& caption,
@@ -271,11 +277,11 @@ void TfrmCalc::FormChangeBounds() {
 
 void TfrmCalc::CaptureBounds() {
     const QRect bounds = geometry();
-    FWinLeft = bounds.left();
-    FWinTop = bounds.top();
-    FWinWidth = bounds.width();
-    FWinHeight = bounds.height();
-    FHasPlacement = true;
+    FOptions.FWinLeft = bounds.left();
+    FOptions.FWinTop = bounds.top();
+    FOptions.FWinWidth = bounds.width();
+    FOptions.FWinHeight = bounds.height();
+    FOptions.FHasPlacement = true;
 }
 
 void TfrmCalc::moveEvent(QMoveEvent* event) {

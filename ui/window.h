@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -26,24 +27,20 @@ class TCalcButton;
 class THistoryModel;
 struct TKeyDef;
 
-// The options and the placement are the window's own fields, kept in a plain
-// struct so that the settings file is read and written without a window.
-class TfrmCalc : public QMainWindow, protected TCalcOptions {
+class TfrmCalc : public QMainWindow {
     Q_OBJECT
 public:
-    // iniPath empty: the executable's own path with ".ini" as extension.
-    explicit TfrmCalc(QWidget* parent = nullptr, const QString& iniPath = QString());
+    // iniPath: the settings file, read at once and written on every change.
+    TfrmCalc(QWidget* parent, const QString& iniPath);
     ~TfrmCalc() override;
 
     // Program start and pick mode.
     void SetPickMode(bool on);
     void SetInitialValue(const TDecimal& value);
+    // Hands the value on the display to OnResult, then closes the window.
     void ReturnResult();
-    // The result file named on the command line (kept also outside pick mode).
-    void SetOutFile(const QString& path);
-    // The process's exit code: 2 once a confirmed value could not be written
-    // to the result file, 0 otherwise.
-    int ExitCode() const;
+    // Takes the value the user confirms in pick mode.
+    std::function<void(const TDecimal&)> OnResult;
 
     // Commands.
     void ExecuteCommand(int code);
@@ -102,17 +99,16 @@ protected:
     void CaptureBounds();
 
     std::unique_ptr<TCalcEngine> FEngine;
+    // What the settings file holds: the options and the remembered placement.
+    TCalcOptions FOptions;
     TCalcTheme FTheme;
     QString FIniPath;
     // The options as the settings file last held them for this window.
     TCalcOptions FSettingsRead;
     bool FReady = false;
     bool FPickMode = false;
-    QString FOutFile;
-    // FOutFile's folder, found once at the start.
-    TSaveTarget FOutTarget;
-    bool FResultNotWritten = false;
-    bool FWritingResult = false;
+    // Confirmed again while the first value is being handed over.
+    bool FReturningResult = false;
 
     QWidget* FMainPanel = nullptr;
     QWidget* FDisplayPanel = nullptr;
@@ -142,6 +138,11 @@ protected:
     THistoryModel* FHistoryModel = nullptr;
 
 private:
+    // BuildUI's four panels, each with what it holds.
+    void BuildHistoryPanel();
+    void BuildDisplayPanel();
+    void BuildAcceptPanel();
+    void BuildKeypadPanel();
     // Handlers and steps that only the window itself runs.
     void ReturnResultClick();
     void AfterCommand();

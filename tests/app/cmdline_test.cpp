@@ -1,11 +1,13 @@
 #include "calcbutton.h"
-#include "calcprobe.h"
 #include "cmdline.h"
-#include "decimaltext.h"
+#include "run.h"
 #include "testutil.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QDir>
+#include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -41,84 +43,6 @@ TEST(CommandLine, GetParamValueTakesTheRestOfTheFirstMatch) {
     EXPECT_FALSE(GetParamValue(QStringList{"--out=a"}, "--out=", v));
 }
 
-struct ValueCase {
-    const char* Text;
-    bool PointOk; // under "." and ","
-    bool CommaOk; // under "," and "."
-    const char* Value;
-};
-
-class StartValue : public ::testing::TestWithParam<ValueCase> {};
-
-TEST_P(StartValue, IsAcceptedOnlyInTheRegionalForm) {
-    const ValueCase& c = GetParam();
-    const TNumberFormat point{QStringLiteral("."), QStringLiteral(",")};
-    const TNumberFormat comma{QStringLiteral(","), QStringLiteral(".")};
-    TDecimal v = D("-999");
-    EXPECT_EQ(ParseStartValue(QString::fromUtf8(c.Text), v, point), c.PointOk);
-    if (c.PointOk) {
-        EXPECT_EQ(v, D(c.Value));
-    }
-    v = D("-999");
-    EXPECT_EQ(ParseStartValue(QString::fromUtf8(c.Text), v, comma), c.CommaOk);
-    if (c.CommaOk) {
-        EXPECT_EQ(v, D(c.Value));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StartValue,
-    ::testing::Values(
-        ValueCase{"12.5", true, false, "12.5"}, ValueCase{"12,5", false, true, "12.5"},
-        ValueCase{" 12.5\t", true, false, "12.5"}, ValueCase{"1.000,5", false, false, "0"},
-        ValueCase{"1,000.5", false, false, "0"}, ValueCase{"-3", true, true, "-3"},
-        ValueCase{"+3", true, true, "3"}, ValueCase{"1e3", true, true, "1000"},
-        ValueCase{"2E-2", true, true, "0.02"}, ValueCase{"1.5E+2", true, false, "150"},
-        ValueCase{".5", true, false, "0.5"}, ValueCase{"5.", true, false, "5"},
-        ValueCase{"", false, false, "0"}, ValueCase{"abc", false, false, "0"},
-        ValueCase{"12abc", false, false, "0"}, ValueCase{"1e", false, false, "0"},
-        ValueCase{"--5", false, false, "0"}, ValueCase{"1.2.3", false, false, "0"},
-        ValueCase{"-", false, false, "0"}, ValueCase{"1e999", false, false, "0"},
-        ValueCase{"1 2", false, false, "0"},
-        // The text a result file holds for the largest double.
-        ValueCase{"1.79769313486232E308", true, false, "1.79769313486232E308"},
-        ValueCase{"1.797693134862321E308", false, false, "0"},
-        // Exact to 34 digits: the value a caller passes is the value used.
-        ValueCase{"0.1234567890123456789", true, false, "0.1234567890123456789"},
-        // Arabic-Indic and Persian digits are digits.
-        ValueCase{"\u0661", true, true, "1"}, ValueCase{"\u06F1\u06F2.5", true, false, "12.5"},
-        ValueCase{"\u0661\u0660,\u0665", false, true, "10.5"},
-        ValueCase{"\u0661\u0660", true, true, "10"}));
-
-TEST(StartValueSeparators, ThousandsOfBlankOrNoneAndWideDecimals) {
-    TDecimal v;
-    const TNumberFormat blank{QStringLiteral(","), QStringLiteral("\u202F")};
-    EXPECT_FALSE(ParseStartValue(QStringLiteral("1\u202F000"), v, blank));
-    EXPECT_FALSE(ParseStartValue(QStringLiteral("1.5"), v, blank));
-    ASSERT_TRUE(ParseStartValue(QStringLiteral("1,5"), v, blank));
-    EXPECT_EQ(v, D("1.5"));
-
-    const TNumberFormat none{QStringLiteral("."), QString()};
-    EXPECT_FALSE(ParseStartValue(QStringLiteral("1,5"), v, none));
-    ASSERT_TRUE(ParseStartValue(QStringLiteral("1.5"), v, none));
-    EXPECT_EQ(v, D("1.5"));
-
-    // Blanks at the ends go before the separators are looked at.
-    const TNumberFormat space{QStringLiteral(","), QStringLiteral(" ")};
-    ASSERT_TRUE(ParseStartValue(QStringLiteral(" 3 "), v, space));
-    EXPECT_EQ(v, D("3"));
-    EXPECT_FALSE(ParseStartValue(QStringLiteral("1 000"), v, space));
-
-    const TNumberFormat persian{QStringLiteral("\u066B"), QStringLiteral("\u066C")};
-    ASSERT_TRUE(ParseStartValue(QStringLiteral("\u06F1\u06F2\u066B\u06F5"), v, persian));
-    EXPECT_EQ(v, D("12.5"));
-    EXPECT_FALSE(ParseStartValue(QStringLiteral("\u06F1\u066C\u06F2\u06F3\u06F4"), v, persian));
-
-    const TNumberFormat twoUnits{QStringLiteral("\u200F,"), QStringLiteral(".")};
-    ASSERT_TRUE(ParseStartValue(QStringLiteral("2\u200F,25"), v, twoUnits));
-    EXPECT_EQ(v, D("2.25"));
-}
-
 struct StartCase {
     const char* Decimal;
     std::vector<const char*> Params;
@@ -140,21 +64,22 @@ TEST_P(Start, CarriesTheCommandLineIntoTheWindow) {
     for (const char* p : c.Params)
         args << QString::fromUtf8(p);
 
-    TfrmCalcProbe f(nullptr, dir.filePath("calc.ini"));
-    ApplyCommandLine(f, args);
-    EXPECT_EQ(f.FOutFile.toStdString(), c.OutFile);
-    EXPECT_EQ(DisplayText(&f).toStdString(), c.Display);
-    EXPECT_EQ(f.windowTitle(), c.Pick ? QStringLiteral("Calculadora - seleccionar valor")
-                                      : QStringLiteral("Calculadora"));
-    EXPECT_EQ(!AcceptButton(&f)->isVisibleTo(&f), !c.Pick);
-    EXPECT_EQ(MenuItem(&f, QStringLiteral("&Devolver resultado"))->isEnabled(), c.Pick);
+    const std::unique_ptr<TCalculatorRun> run = StartCalculator(args, dir.filePath("calc.ini"));
+    TfrmCalc* f = run->Window.get();
+    EXPECT_EQ(run->Session.OutFile().toStdString(), c.OutFile);
+    EXPECT_EQ(DisplayText(f).toStdString(), c.Display);
+    EXPECT_EQ(f->windowTitle(), c.Pick ? QStringLiteral("Calculadora - seleccionar valor")
+                                       : QStringLiteral("Calculadora"));
+    EXPECT_EQ(!AcceptButton(f)->isVisibleTo(f), !c.Pick);
+    EXPECT_EQ(MenuItem(f, QStringLiteral("&Devolver resultado"))->isEnabled(), c.Pick);
 }
 
 TEST(StartCalculator, BuildsTheWindowHiddenInItsFinalMode) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::unique_ptr<TfrmCalc> window =
+    const std::unique_ptr<TCalculatorRun> run =
         StartCalculator(Args({"-p", "--value=3"}), dir.filePath("calc.ini"));
+    const std::unique_ptr<TfrmCalc>& window = run->Window;
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Calculadora - seleccionar valor"));
     EXPECT_EQ(window->findChild<QLineEdit*>()->text(), QStringLiteral("3"));
@@ -178,5 +103,76 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{",", {"-p", "--value=12.5"}, true, "", "0"},
         StartCase{",", {"-p", "--value=12,5"}, true, "", "12,5"},
         StartCase{",", {"--value=1.000,5"}, false, "", "0"}));
+
+// The exit code tells the caller whether a confirmed value reached the file.
+TEST(StartCalculator, TheExitCodeIsTwoOnlyWhenAConfirmedValueWasNotWritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* What;
+        QString Out; // null: no "--out="
+        bool Confirm;
+        int Code;
+    } cases[] = {
+        {"written", dir.filePath("r.txt"), true, 0},
+        {"no file named", QString(), true, 0},
+        {"closed without confirming", dir.filePath("no/such/r.txt"), false, 0},
+        {"a missing folder", dir.filePath("no/such/r.txt"), true, 2},
+        {"a folder in the way", dir.path(), true, 2},
+    };
+    for (const auto& c : cases) {
+        QStringList args = Args({"--pick"});
+        if (!c.Out.isNull())
+            args << QStringLiteral("--out=") + c.Out;
+        const std::unique_ptr<TCalculatorRun> run = StartCalculator(args, dir.filePath("calc.ini"));
+        run->Window->show();
+        if (c.Confirm)
+            run->Window->ReturnResult();
+        else
+            run->Window->close();
+        EXPECT_EQ(run->Session.ExitCode(), c.Code) << c.What;
+    }
+}
+
+// The result's folder is the one that was there at the start: a folder put in
+// its place later (another user who may write the parent) is not written.
+TEST(StartCalculator, WritesOnlyIntoTheFolderThereAtTheStart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString call = dir.filePath(QStringLiteral("call"));
+    const QString result = call + QStringLiteral("/r.txt");
+    const struct {
+        const char* What;
+        bool ThereAtStart;
+        std::function<void()> Meanwhile;
+        const char* Written; // relative to dir; null: nothing, exit code 2
+    } cases[] = {
+        {"renamed away", true, [&] { QDir(dir.path()).rename("call", "moved"); }, "moved/r.txt"},
+        {"removed", true, [&] { QDir(call).removeRecursively(); }, nullptr},
+        {"missing at the start", false, [] {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QDir(call).removeRecursively();
+        QDir(dir.filePath(QStringLiteral("moved"))).removeRecursively();
+        if (c.ThereAtStart) {
+            ASSERT_TRUE(QDir().mkdir(call));
+        }
+        const std::unique_ptr<TCalculatorRun> run = StartCalculator(
+            Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
+            dir.filePath("calc.ini"));
+        run->Window->show();
+        c.Meanwhile();
+        ASSERT_TRUE(QDir().mkdir(call)) << "another folder under the same name";
+        run->Window->ReturnResult();
+        EXPECT_FALSE(QFile::exists(result));
+        if (c.Written) {
+            QFile f(dir.filePath(QLatin1String(c.Written)));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("7\r\n"));
+        }
+        EXPECT_EQ(run->Session.ExitCode(), c.Written ? 0 : 2);
+    }
+}
 
 } // namespace

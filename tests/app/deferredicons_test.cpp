@@ -1,7 +1,7 @@
 // What start-up loads: the window comes up without the image-format plugins,
 // and the extension icon it defers still draws the style's own pixels.
-#include "cmdline.h"
 #include "deferredicons.h"
+#include "run.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,8 +29,9 @@ TEST(Startup, ShownWindowHasNotLoadedImagePluginsAndItsExtensionIconIsTheStyles)
     // This test's process must not have read an image before: it runs alone.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::unique_ptr<TfrmCalc> form =
+    const std::unique_ptr<TCalculatorRun> run =
         StartCalculator({QStringLiteral("calculadora")}, dir.filePath(QStringLiteral("c.ini")));
+    const std::unique_ptr<TfrmCalc>& form = run->Window;
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QApplication::processEvents();

@@ -3,8 +3,8 @@
 // Each must end in the quiet fallback (defaults, ignored input) without a
 // crash and without a message box.
 #include "calcprobe.h"
-#include "cmdline.h"
 #include "inidocument.h"
+#include "run.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -246,10 +246,10 @@ TEST(HostileCommandLine, HugeStartValueIsRefusedQuietly) {
         QTemporaryDir dir;
         QElapsedTimer t;
         t.start();
-        auto form =
+        const auto run =
             StartCalculator({"calculadora", "--value=" + c.Value}, dir.filePath("calculadora.ini"));
         Report(c.Name, t.elapsed());
-        EXPECT_EQ(DisplayOf(*form), c.Display);
+        EXPECT_EQ(DisplayOf(*run->Window), c.Display);
     }
 }
 
@@ -268,11 +268,11 @@ TEST(HostileCommandLine, UnwritableResultPathsAreDroppedQuietly) {
     };
     for (const auto& out : paths) {
         SCOPED_TRACE(out.left(80).toStdString());
-        auto form = StartCalculator({"calculadora", "--pick", "--out=" + out, "--value=12"},
-                                    dir.filePath("calculadora.ini"));
-        form->show();
-        form->ReturnResult();
-        EXPECT_FALSE(form->isVisible());
+        const auto run = StartCalculator({"calculadora", "--pick", "--out=" + out, "--value=12"},
+                                         dir.filePath("calculadora.ini"));
+        run->Window->show();
+        run->Window->ReturnResult();
+        EXPECT_FALSE(run->Window->isVisible());
         EXPECT_TRUE(NoMessageBox());
     }
     EXPECT_TRUE(QFileInfo(asDir).isDir());

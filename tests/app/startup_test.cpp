@@ -1,21 +1,19 @@
+#include "run.h"
 #include "startup.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -64,46 +62,29 @@ TEST(SetUpApplication, GivesTheShownWindowTheIconInFourSizes) {
     }
 }
 
-#ifdef Q_OS_UNIX
-// The configuration folder of the packaged build, under the environments
-// that callers start it with.
-TEST(UserSettingsFilePath, FollowsTheXdgRulesAndTheUserDatabase) {
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+// A run keeps its settings where this build says: beside the executable, or,
+// in the packaged build, in the user's configuration folder.
+TEST(SettingsFilePath, TheSettingsLandWhereTheBuildKeepsThem) {
+    SetUpApplication(*qApp);
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
     const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    const passwd* entry = ::getpwuid(::geteuid());
-    ASSERT_NE(entry, nullptr);
-    const QString database = QString::fromLocal8Bit(entry->pw_dir);
-    const struct {
-        const char* Home; // null: unset
-        const char* Xdg;  // null: unset
-        QString Expected;
-    } cases[] = {
-        {"/h", nullptr, "/h/.config/calculadora/calculadora.ini"},
-        {"/h", "/x/conf", "/x/conf/calculadora/calculadora.ini"},
-        {"/h", "conf", "/h/.config/calculadora/calculadora.ini"},
-        {"/h", "", "/h/.config/calculadora/calculadora.ini"},
-        {nullptr, nullptr, database + "/.config/calculadora/calculadora.ini"},
-        {"", "relative", database + "/.config/calculadora/calculadora.ini"},
-    };
-    for (const auto& c : cases) {
-        if (c.Home)
-            qputenv("HOME", c.Home);
-        else
-            qunsetenv("HOME");
-        if (c.Xdg)
-            qputenv("XDG_CONFIG_HOME", c.Xdg);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-        EXPECT_EQ(UserSettingsFilePath(), c.Expected)
-            << (c.Home ? c.Home : "(unset)") << " " << (c.Xdg ? c.Xdg : "(unset)");
-    }
-    qputenv("HOME", savedHome);
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+#ifdef CALC_USER_SETTINGS
+    const QString expected = config.filePath(QStringLiteral("calculadora/calculadora.ini"));
+#else
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString expected = exe.absolutePath() + "/" + exe.completeBaseName() + ".ini";
+    QFile::remove(expected);
+#endif
+    StartCalculator({QStringLiteral("calculadora")}, SettingsFilePath())->Window->close();
+    EXPECT_TRUE(QFile::exists(expected)) << expected.toStdString();
+    QFile::remove(expected);
     if (hadXdg)
         qputenv("XDG_CONFIG_HOME", savedXdg);
     else
         qunsetenv("XDG_CONFIG_HOME");
 }
-#endif
 
 } // namespace

@@ -14,10 +14,7 @@ CALC=$(e2e_copy_binary "$BIN")
 OUT="$E2E_TMP/result file.txt"
 
 check_result() {
-    [ -f "$OUT" ] || e2e_fail "no result file"
-    printf '%s\r\n' "$1" >"$E2E_TMP/expected"
-    cmp -s "$E2E_TMP/expected" "$OUT" ||
-        e2e_fail "result file holds [$(od -An -c "$OUT" | tr -s ' ')], expected $1 CR LF"
+    e2e_expect_bytes "$OUT" "$1" "result file"
     [ "$E2E_RC" = 0 ] || e2e_fail "exit code $E2E_RC"
 }
 

@@ -1,7 +1,9 @@
 #include "testutil.h"
 
 #include "calcbutton.h"
+#include "resultfile.h"
 #include "themes.h"
+#include "window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -137,6 +139,14 @@ QMenu* MenuNamed(QWidget* window, const QString& title) {
 
 QListView* HistoryList(QWidget* window) {
     return window->findChild<QListView*>();
+}
+
+void SendResultsTo(TfrmCalc* window, const QString& path) {
+    window->OnResult = nullptr;
+    if (!path.isEmpty())
+        window->OnResult = [path](const TDecimal& value) {
+            static_cast<void>(WriteResultFile(path, value));
+        };
 }
 
 void TypeKeys(QWidget* target, const QString& keys) {

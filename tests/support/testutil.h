@@ -1,7 +1,7 @@
 // Small helpers shared by the Qt tests.
 #pragma once
 
-#include "numbertext.h"
+#include "coreutil.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -22,25 +22,7 @@ class QSplitter;
 class QListView;
 class QWidget;
 class TCalcButton;
-
-// gtest's failure messages show a QString as text; global, so ADL finds it.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-// Puts regional separators in place for the lifetime of the object.
-class ScopedNumberFormat {
-public:
-    ScopedNumberFormat(const QString& decimal, const QString& thousands) {
-        TNumberFormat f;
-        f.Decimal = decimal;
-        f.Thousands = thousands;
-        TNumberFormat::SetOverride(f);
-    }
-    ~ScopedNumberFormat() { TNumberFormat::SetOverride(std::nullopt); }
-    ScopedNumberFormat(const ScopedNumberFormat&) = delete;
-    ScopedNumberFormat& operator=(const ScopedNumberFormat&) = delete;
-};
+class TfrmCalc;
 
 // Folder for screenshots and other artifacts of a test run (not committed).
 QString TestArtifactDir();
@@ -81,6 +63,10 @@ int ThemeInForce(QWidget* window);
 // Chooses a theme or a history font size ("16 pt") from the menu, as a click does.
 void ChooseTheme(QWidget* window, int index);
 void ChooseHistoryFontSize(QWidget* window, int size);
+
+// A confirmed pick-mode value goes into the result file at path, as a run
+// with "--out=path" writes it; path empty: the window hands it nowhere.
+void SendResultsTo(TfrmCalc* window, const QString& path);
 
 // Types on the keyboard into target: "\n" is Enter, "\x1b" Escape, "\x7f"
 // Delete, "\b" Backspace, any other character itself.

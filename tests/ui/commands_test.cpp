@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "commandcodes.h"
 #include "historymodel.h"
 #include "testutil.h"
 #include "window.h"

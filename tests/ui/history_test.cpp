@@ -1,5 +1,4 @@
-#include "commands.h"
-#include "history.h"
+#include "commandcodes.h"
 #include "historymodel.h"
 #include "print.h"
 #include "testutil.h"
@@ -222,23 +221,6 @@ TEST_F(History, ClearEmptiesTheListOnly) {
     Type(w, {cmdMemRecall});
     EXPECT_EQ(DisplayText(&w), "9") << "the memory kept its value";
     EXPECT_EQ(driver.Unexpected, 0);
-}
-
-TEST_F(History, WriteHistoryFileWritesCrLfLinesWithoutBom) {
-    const QString path = FDir.filePath("h.txt");
-    EXPECT_TRUE(WriteHistoryFile(path, {"1 + 1 = 2", "2 * 3 = 6"}).Ok());
-    EXPECT_EQ(ReadAll(path), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
-    // Replaces the whole file; text outside ASCII as UTF-8.
-    EXPECT_TRUE(WriteHistoryFile(path, {QString::fromUtf8("1\u202f234 = 1\u202f234")}).Ok());
-    EXPECT_EQ(ReadAll(path), QByteArray("1\xe2\x80\xaf"
-                                        "234 = 1\xe2\x80\xaf"
-                                        "234\r\n"));
-    // A folder in the way: the failure's text comes back, nothing is written.
-    for (const QString& path : {FDir.path(), FDir.filePath("no/such/folder/h.txt")}) {
-        const TSaveResult saved = WriteHistoryFile(path, {"x"});
-        EXPECT_FALSE(saved.Ok());
-        EXPECT_NE(saved.Error(), "");
-    }
 }
 
 TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {

@@ -2,7 +2,7 @@
 // key, the history line is recalled without the mouse; and what a screen
 // reader is told.
 #include "calcbutton.h"
-#include "commands.h"
+#include "commandcodes.h"
 #include "historymodel.h"
 #include "keys.h"
 #include "testutil.h"

@@ -1,7 +1,7 @@
 // The keypad as the user meets it: the keys, their captions and hints, the
 // bottom row with its optional keys, the pressed look and the commands sent.
 #include "calcbutton.h"
-#include "commands.h"
+#include "commandcodes.h"
 #include "testutil.h"
 #include "themes.h"
 #include "window.h"
@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -49,6 +50,21 @@ QStringList Captions(const QList<TCalcButton*>& keys) {
     for (TCalcButton* key : keys)
         out << key->Caption();
     return out;
+}
+
+// The keys as the user reads them: line by line from the top, each line from
+// the left, by where they stand on the screen.
+QList<QList<TCalcButton*>> LinesOnScreen(TfrmCalc& w) {
+    QWidget* keypad = Part(&w, QStringLiteral("keypad"));
+    QMap<int, QMap<int, TCalcButton*>> byTopAndLeft;
+    for (TCalcButton* key : AllKeys(w)) {
+        const QPoint at = key->mapTo(keypad, QPoint(0, 0));
+        byTopAndLeft[at.y()][at.x()] = key;
+    }
+    QList<QList<TCalcButton*>> lines;
+    for (const QMap<int, TCalcButton*>& line : byTopAndLeft)
+        lines << line.values();
+    return lines;
 }
 
 // Lays out whatever a rebuild left pending.
@@ -156,15 +172,22 @@ const ExpectedKey FullKeypad[] = {
     {"1/x", bkFunction, cmdReciprocal, "Inverso\nTecla: R", "Inverso", "Inverso. Tecla: R"},
 };
 
-TEST_F(KeypadTest, SixRowsAsInTheKeyTable) {
+TEST_F(KeypadTest, KeysStandLineByLineAsInTheKeyTable) {
     Rebuild(true, true);
-    const QList<QWidget*> rows = Rows(*Form);
-    ASSERT_EQ(rows.size(), 6);
-    EXPECT_EQ(rows.last(), LastRow());
-    for (QWidget* row : rows)
-        EXPECT_EQ(RowKeys(row).size(), row == LastRow() ? 7 : 5);
+    const QList<QList<TCalcButton*>> lines = LinesOnScreen(*Form);
+    QStringList shown;
+    for (const QList<TCalcButton*>& line : lines)
+        shown << Captions(line).join(QLatin1Char(' '));
+    EXPECT_EQ(shown.join(QLatin1Char('\n')), QStringLiteral("MC MR MS M+ M-\n"
+                                                            "C CT CE \u232B \u00F7\n"
+                                                            "7 8 9 \u00D7 \u221A\n"
+                                                            "4 5 6 \u2212 %\n"
+                                                            "1 2 3 + x\u00B2\n"
+                                                            "\u00B1 0 00 000 . = 1/x"));
 
-    const QList<TCalcButton*> keys = AllKeys(*Form);
+    QList<TCalcButton*> keys;
+    for (const QList<TCalcButton*>& line : lines)
+        keys << line;
     ASSERT_EQ(keys.size(), int(std::size(FullKeypad)));
     for (int i = 0; i < keys.size(); ++i) {
         const ExpectedKey& want = FullKeypad[i];

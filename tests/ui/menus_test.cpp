@@ -2,7 +2,7 @@
 // shortcuts, in normal and in pick mode.
 #include "About.h"
 #include "calcbutton.h"
-#include "commands.h"
+#include "commandcodes.h"
 #include "historymodel.h"
 #include "qttexts.h"
 #include "settings.h"
@@ -137,7 +137,7 @@ protected:
 
     std::unique_ptr<TfrmCalc> NewForm(bool pick = false, bool show = true) {
         auto form = std::make_unique<TfrmCalc>(nullptr, Ini);
-        form->SetOutFile(Out);
+        SendResultsTo(form.get(), Out);
         form->SetPickMode(pick);
         if (show) {
             form->show();

@@ -1,6 +1,5 @@
 #include "calcbutton.h"
 #include "decimaltext.h"
-#include "pickmode.h"
 #include "testutil.h"
 #include "window.h"
 
@@ -29,38 +28,13 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-struct TextCase {
-    TDecimal Value;
-    const char* Bytes;
-};
-
-class ResultText : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(ResultText, IsTheNumberWithAFullStopAndCrLf) {
-    // The separators of the display must not leak into the file.
-    ScopedNumberFormat format(QStringLiteral(","), QStringLiteral("."));
-    EXPECT_EQ(ResultFileText(GetParam().Value).toStdString(), GetParam().Bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, ResultText,
-    ::testing::Values(TextCase{D("12.5"), "12.5\r\n"}, TextCase{D("-0.25"), "-0.25\r\n"},
-                      TextCase{D("1") / D("3"), "0.333333333333333\r\n"},
-                      TextCase{D("1234567.5"), "1234567.5\r\n"}, TextCase{D("1e15"), "1E15\r\n"},
-                      TextCase{D("1e-6"), "1E-6\r\n"}, TextCase{D("0"), "0\r\n"},
-                      TextCase{D("-0"), "0\r\n"},
-                      TextCase{D("1234567890123445"), "1.23456789012345E15\r\n"},
-                      TextCase{D("0.1") + D("0.2"), "0.3\r\n"},
-                      TextCase{D("1.79769313486232E308"), "1.79769313486232E308\r\n"},
-                      TextCase{TDecimal::NaN(), "0\r\n"}, TextCase{TDecimal::Infinity(), "0\r\n"}));
-
 class PickMode : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Out = Dir.filePath(QStringLiteral("r.txt"));
         Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
-        Form->SetOutFile(Out);
+        SendResultsTo(Form.get(), Out);
         Form->SetPickMode(true);
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -113,7 +87,7 @@ TEST_F(PickMode, StartValueUnderCommaSettingsStillReturnsAFullStop) {
     Form.reset();
     ScopedNumberFormat comma(QStringLiteral(","), QStringLiteral("."));
     Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
-    Form->SetOutFile(Out);
+    SendResultsTo(Form.get(), Out);
     Form->SetPickMode(true);
     Form->SetInitialValue(D("12.5"));
     EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("12,5"));
@@ -166,7 +140,7 @@ TEST_F(PickMode, AnUnwritableTargetWritesNothingAndStillCloses) {
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const QString& target : {missing, folder, QString()}) {
         Form->show();
-        Form->SetOutFile(target);
+        SendResultsTo(Form.get(), target);
         Keys("9");
         Form->ReturnResult();
         EXPECT_FALSE(Form->isVisible()) << target.toStdString();
@@ -176,71 +150,6 @@ TEST_F(PickMode, AnUnwritableTargetWritesNothingAndStillCloses) {
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{}) << "no stray temporary";
-}
-
-// The exit code tells the caller whether a confirmed value reached the file.
-TEST_F(PickMode, TheExitCodeIsTwoOnlyWhenAConfirmedValueWasNotWritten) {
-    const struct {
-        const char* What;
-        QString Out;
-        bool Confirm;
-        int Code;
-    } cases[] = {
-        {"written", Out, true, 0},
-        {"no file named", QString(), true, 0},
-        {"closed without confirming", Dir.filePath("no/such/r.txt"), false, 0},
-        {"a missing folder", Dir.filePath("no/such/r.txt"), true, 2},
-        {"a folder in the way", Dir.path(), true, 2},
-    };
-    for (const auto& c : cases) {
-        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
-        Form->SetOutFile(c.Out);
-        Form->SetPickMode(true);
-        Form->show();
-        if (c.Confirm)
-            Form->ReturnResult();
-        else
-            Form->close();
-        EXPECT_EQ(Form->ExitCode(), c.Code) << c.What;
-    }
-}
-
-// The result's folder is the one that was there at the start: a folder put in
-// its place later (another user who may write the parent) is not written.
-TEST_F(PickMode, WritesOnlyIntoTheFolderThereAtTheStart) {
-    const QString call = Dir.filePath(QStringLiteral("call"));
-    const QString result = call + QStringLiteral("/r.txt");
-    const struct {
-        const char* What;
-        bool ThereAtStart;
-        std::function<void()> Meanwhile;
-        const char* Written; // relative to Dir; null: nothing, exit code 2
-    } cases[] = {
-        {"renamed away", true, [&] { QDir(Dir.path()).rename("call", "moved"); }, "moved/r.txt"},
-        {"removed", true, [&] { QDir(call).removeRecursively(); }, nullptr},
-        {"missing at the start", false, [] {}, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        QDir(call).removeRecursively();
-        QDir(Dir.filePath(QStringLiteral("moved"))).removeRecursively();
-        if (c.ThereAtStart) {
-            ASSERT_TRUE(QDir().mkdir(call));
-        }
-        Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
-        Form->SetOutFile(result);
-        Form->SetPickMode(true);
-        Form->show();
-        c.Meanwhile();
-        ASSERT_TRUE(QDir().mkdir(call)) << "another folder under the same name";
-        Keys("7");
-        Form->ReturnResult();
-        EXPECT_FALSE(QFile::exists(result));
-        if (c.Written) {
-            EXPECT_EQ(ReadFile(Dir.filePath(QLatin1String(c.Written))), "7\r\n");
-        }
-        EXPECT_EQ(Form->ExitCode(), c.Written ? 0 : 2);
-    }
 }
 
 TEST_F(PickMode, ClosingAnyOtherWayLeavesAnEarlierResultAndTheSettingsUntouched) {

@@ -1,5 +1,5 @@
-// Colour themes: the palettes, how they are painted onto the window and what
-// choosing one from the menu does.
+// Colour themes on the window: how they are painted and what choosing one
+// from the menu does.
 #include "calcbutton.h"
 #include "testutil.h"
 #include "themes.h"
@@ -21,51 +21,13 @@
 
 namespace {
 
-TEST(ThemeData, NamesAndIndexRange) {
-    const char* names[] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(ThemeName(i), QString::fromUtf8(names[i]));
-        EXPECT_EQ(GetTheme(i).Name, ThemeName(i));
-    }
-    for (int i : {-1, 6, 1000})
-        EXPECT_TRUE(ThemeName(i).isEmpty()) << i;
-}
-
-TEST(ThemeData, ColoursKeepRedInTheLowByte) {
-    EXPECT_EQ(RGBColor(0, 120, 215), 0xD77800u);
-    EXPECT_EQ(ToQColor(RGBColor(0, 120, 215)), QColor(0, 120, 215));
+// Whatever the colour, the screen gets its red, green and blue as given.
+TEST(ThemeColours, ReachTheScreenAsTheirRedGreenAndBlue) {
+    const QColor colours[] = {{0, 120, 215}, {255, 0, 0},     {0, 255, 0}, {0, 0, 255},
+                              {1, 2, 3},     {255, 255, 255}, {0, 0, 0}};
+    for (const QColor& c : colours)
+        EXPECT_EQ(ToQColor(RGBColor(c.red(), c.green(), c.blue())), c) << c.name().toStdString();
     EXPECT_EQ(ToQColor(GetTheme(0).EqualsBg), QColor(0, 120, 215));
-}
-
-// A handful of colours that tell the themes apart; the rendering test below
-// covers the painted ones for every theme.
-TEST(ThemeData, DistinctiveColours) {
-    const TCalcTheme sys = GetTheme(0);
-    EXPECT_EQ(ToQColor(sys.FormBg), QColor(240, 240, 240));
-    EXPECT_EQ(ToQColor(sys.DisplayBg), QColor(255, 255, 255));
-    EXPECT_EQ(ToQColor(sys.EqualsText), QColor(255, 255, 255));
-
-    const TCalcTheme blue = GetTheme(3);
-    EXPECT_EQ(ToQColor(blue.EqualsBg), QColor(240, 160, 40));
-    EXPECT_EQ(ToQColor(blue.EqualsText), QColor(40, 30, 10));
-
-    const TCalcTheme hc = GetTheme(5);
-    for (TColor face : {hc.DigitBg, hc.OperatorBg, hc.FunctionBg, hc.MemoryBg, hc.ClearBg})
-        EXPECT_EQ(ToQColor(face), QColor(0, 0, 0));
-    EXPECT_EQ(ToQColor(hc.EqualsBg), QColor(255, 255, 0));
-    EXPECT_EQ(ToQColor(hc.EqualsText), QColor(0, 0, 0));
-    EXPECT_EQ(ToQColor(hc.OperatorText), QColor(0, 255, 255));
-    EXPECT_EQ(ToQColor(hc.MemoryText), QColor(0, 255, 0));
-    EXPECT_EQ(ToQColor(hc.ClearText), QColor(255, 90, 90));
-
-    // Every theme is a full palette: no field left at its zero default
-    // unless the theme really uses black there.
-    for (int i = 0; i < 5; ++i) {
-        const TCalcTheme t = GetTheme(i);
-        for (TColor c : {t.FormBg, t.DisplayBg, t.DigitBg, t.OperatorBg, t.FunctionBg, t.MemoryBg,
-                         t.ClearBg, t.HistoryBg, t.DisplayText, t.HistoryText})
-            EXPECT_NE(c, 0u) << i;
-    }
 }
 
 class ThemeWindowTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -62,7 +63,6 @@ TEST_F(WindowTest, FirstStartIsCentredAtItsDefaultSizeAndRemembersThoseBounds) {
     TfrmCalcProbe form(nullptr, IniPath());
     EXPECT_TRUE(form.FReady);
     EXPECT_FALSE(AcceptButton(&form)->isVisibleTo(&form)) << "not in pick mode";
-    EXPECT_EQ(form.FIniPath, IniPath());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Calculadora"));
     EXPECT_EQ(form.geometry().size(), QSize(660, 480));
     EXPECT_EQ(form.minimumSize(), QSize(440, 380));
@@ -78,14 +78,9 @@ TEST_F(WindowTest, FirstStartIsCentredAtItsDefaultSizeAndRemembersThoseBounds) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(form.isMaximized());
     form.close();
+    EXPECT_TRUE(QFile::exists(IniPath())) << "closing writes the settings given";
     EXPECT_EQ(Bounds(Saved()), first);
     EXPECT_TRUE(Saved().FWinMaximized);
-}
-
-TEST_F(WindowTest, WithoutAnIniPathTheSettingsLieBesideTheExecutable) {
-    TfrmCalcProbe form;
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    EXPECT_EQ(form.FIniPath, exe.absolutePath() + "/" + exe.completeBaseName() + ".ini");
 }
 
 TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
@@ -153,13 +148,22 @@ TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     EXPECT_EQ(d->text(), QStringLiteral("0"));
     EXPECT_EQ(d->accessibleName(), QStringLiteral("Resultado: 0"));
 
-    // The keypad fills the rest below the display with a 5 px margin.
-    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->y(), 100);
-    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->geometry().bottom() + 1,
-              Part(&f, QStringLiteral("mainPanel"))->height());
-    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->layout()->spacing(), 5);
-    EXPECT_EQ(Part(&f, QStringLiteral("keypad"))->layout()->contentsMargins(),
-              QMargins(5, 5, 5, 5));
+    // The keypad fills the rest below the display; its keys keep 5 px from
+    // its edges, and its lines 5 px from one another.
+    QWidget* keypad = Part(&f, QStringLiteral("keypad"));
+    EXPECT_EQ(keypad->y(), 100);
+    EXPECT_EQ(keypad->geometry().bottom() + 1, Part(&f, QStringLiteral("mainPanel"))->height());
+    QRect keys;
+    QMap<int, int> lines; // top to bottom, in keypad pixels
+    for (TCalcButton* key : KeypadKeys(&f)) {
+        const QRect onKeypad(key->mapTo(keypad, QPoint(0, 0)), key->size());
+        keys |= onKeypad;
+        lines[onKeypad.top()] = onKeypad.bottom();
+    }
+    EXPECT_EQ(keys, keypad->rect().adjusted(5, 5, -5, -5));
+    for (auto line = std::next(lines.cbegin()); line != lines.cend(); ++line)
+        EXPECT_EQ(line.key() - std::prev(line).value() - 1, 5)
+            << "above the line at " << line.key();
 
     EXPECT_TRUE(Part(&f, QStringLiteral("acceptPanel"))->isHidden());
     EXPECT_EQ(AcceptButton(&f)->Caption(), QStringLiteral("Aceptar y devolver resultado"));

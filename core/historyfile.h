@@ -1,4 +1,4 @@
-// Saving the history lines; printing them is in print.h.
+// The history text file.
 #pragma once
 
 #include "savefile.h"

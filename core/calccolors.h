@@ -2,16 +2,12 @@
 // kinds of keys.
 #pragma once
 
-#include <QColor>
 #include <QtGlobal>
 
 // 0x00BBGGRR: red in the low byte.
 using TColor = quint32;
 constexpr TColor RGBColor(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
-}
-inline QColor ToQColor(TColor c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
 // Which of a theme's colour pairs a key wears.

@@ -103,6 +103,22 @@ bool IsTrimmed(QChar c) {
     return c.unicode() <= 0x20 || c.isSpace();
 }
 
+// Blanks and control characters at the ends of s.
+bool IsBlankOrControl(QChar c) {
+    return c.unicode() <= 0x20;
+}
+
+// s without the characters at its ends that trimmed takes, its digits ASCII.
+QString Stripped(const QString& s, bool (*trimmed)(QChar)) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && trimmed(s[begin]))
+        ++begin;
+    while (end > begin && trimmed(s[end - 1]))
+        --end;
+    return WithAsciiDigits(s.mid(begin, end - begin));
+}
+
 } // namespace
 
 TNumberFormat TNumberFormat::System() {
@@ -220,13 +236,7 @@ bool TryParseNumber(const QString& s, TDecimal& value) {
 }
 
 bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && IsTrimmed(s[begin]))
-        ++begin;
-    while (end > begin && IsTrimmed(s[end - 1]))
-        --end;
-    const QString text = WithAsciiDigits(s.mid(begin, end - begin));
+    const QString text = Stripped(s, IsTrimmed);
 
     // The regional format first, grouped with the locale's separator and its
     // neighbours, or with the substitute the display groups with.
@@ -246,4 +256,17 @@ bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& form
     // half under a decimal comma, never twelve hundred and fifty.
     const bool commaOrPoint = d == QLatin1String(",") || d == QLatin1String(".");
     return ReadGrouped(text, other, commaOrPoint ? QStringList{d} : QStringList{}, value);
+}
+
+bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format) {
+    const QString s = Stripped(text, IsBlankOrControl);
+    const QString& dec = format.Decimal;
+    const QString& thou = format.Thousands;
+    if (dec.isEmpty())
+        return false;
+    if (!thou.isEmpty() && thou != dec && s.contains(thou))
+        return false;
+    if (dec != QLatin1String(".") && s.contains(QLatin1Char('.')))
+        return false;
+    return ParseWith(s, dec, value);
 }

@@ -96,10 +96,3 @@ TSaveResult SaveWholeFilePortable(const QString& path, const QByteArray& bytes);
 // The cause of a failed file operation (an errno value) in Spanish, whatever
 // the locale; a value without a text of its own gets the system's.
 QString FileErrorText(int error);
-
-// File names as the system spells them. On Unix a name is a string of bytes:
-// bytes that are not UTF-8 travel inside a QString as the lone surrogates
-// U+DC80..U+DCFF, so that a path given on the command line reaches the file
-// system unchanged.
-QString DecodeNativePath(const QByteArray& bytes);
-QByteArray EncodeNativePath(const QString& path);

@@ -1,5 +1,5 @@
-// The settings file: the options and window placement it holds, and how they
-// are read and written.
+// The settings file: the options and window placement it holds, how they are
+// read and written, and where the file lives.
 #pragma once
 
 #include <QRect>
@@ -56,3 +56,20 @@ QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desk
 // First start: the built-in size, shrunk to the available screen area (never
 // below the minimum), centred and pulled fully onto it.
 QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available);
+
+// Where the settings file lives.
+enum class TSettingsPlace {
+    // Beside the executable, with its name and ".ini": a program run from the
+    // folder it was copied into.
+    BesideProgram,
+    // In the user's configuration folder: an installed program may not write
+    // its own folder (/usr/bin).
+    UserFolder,
+};
+// The settings file's path at that place. Needs the application object, for
+// the executable's path and the application's name.
+QString SettingsFileIn(TSettingsPlace place);
+// calculadora.ini in the user's configuration folder: $XDG_CONFIG_HOME when
+// it is an absolute path, else ~/.config, with the home folder taken from the
+// user database when HOME is unset or empty.
+QString UserSettingsFilePath();

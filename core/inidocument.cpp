@@ -1,4 +1,5 @@
 #include "inidocument.h"
+#include "nativepath.h"
 #include "savefile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-// The commands of the keypad and the keyboard.
+// The command codes of the keypad and the keyboard; the handlers that run
+// them are in commands.cpp.
 #pragma once
 
-// Command codes of the keypad and the keyboard.
 enum : int {
     cmdDigit0 = 0,
     cmdDigit9 = 9,

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,4 +256,31 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
         const QByteArray now = ReadAll(path);
         EXPECT_TRUE(now == bytesA || now == bytesB) << now.size() << " bytes";
     }
+}
+
+TEST(IniDocumentLoad, OnlyRegularFilesOfSaneSizeAreRead) {
+    QTemporaryDir dir;
+    TIniDocument ini;
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(ini.Load(fifo)) << "returns at once, without a writer";
+
+    const QString zero = dir.filePath("zero.ini");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    EXPECT_FALSE(ini.Load(zero));
+
+    const QString big = dir.filePath("big.ini");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TIniDocument::MaxFileSize + 1));
+    }
+    EXPECT_FALSE(ini.Load(big));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.resize(TIniDocument::MaxFileSize));
+    }
+    EXPECT_TRUE(ini.Load(big)) << "the bound itself is fine";
+
+    EXPECT_TRUE(ini.Load(dir.filePath("missing.ini")));
 }

@@ -27,6 +27,11 @@ QString GroupNumbersInText(const QString& line);
 QString GroupNumbersInText(const QString& line, const TNumberFormat& format);
 bool TryParseNumber(const QString& s, TDecimal& value);
 bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format);
+// A start value ("--value=") under the given regional separators: blanks at
+// both ends, an optional sign, digits with at most one decimal separator, an
+// optional exponent. Unlike TryParseNumber, thousands separators and a
+// foreign "." are refused: the caller wrote the number for this locale.
+bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format);
 // 0..9 for an ASCII, Arabic-Indic or Extended Arabic-Indic digit, else -1.
 int DigitValue(QChar c);
 // s with every digit that DigitValue knows written as its ASCII digit.

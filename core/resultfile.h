@@ -1,4 +1,5 @@
-// The result file of pick mode.
+// The result file of pick mode: the value the user confirms, for the program
+// that started the calculator.
 #pragma once
 
 #include "decimal.h"

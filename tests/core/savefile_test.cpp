@@ -2,7 +2,7 @@
 // and names that reach them from outside: the Unix one and the portable one
 // that Windows uses run the same table. Cases that need a second user run
 // here as root, and end to end as a normal user (tests/e2e/callers_test.sh).
-#include "inidocument.h"
+#include "nativepath.h"
 #include "savefile.h"
 
 #include <QByteArray>
@@ -104,7 +104,8 @@ QString LongName(const QString& dir) {
 
 QString LongPath(const QString& dir) {
     QString folder = dir;
-    while (folder.size() < 3800)
+    // Until the last name fits in 255 bytes, whatever the length of dir.
+    while (4095 - folder.size() - 1 > 255)
         folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
     EXPECT_TRUE(QDir().mkpath(folder));
     // 4,095 bytes: PATH_MAX with its terminating zero.
@@ -697,33 +698,6 @@ TEST(SaveWholeFile, AReaderThatGoesAwayFailsTheWriteAndNotTheProgram) {
     ::close(reader);
     save.join();
     EXPECT_EQ(saved.Error(), FileErrorText(EPIPE));
-}
-
-TEST(IniDocumentLoad, OnlyRegularFilesOfSaneSizeAreRead) {
-    QTemporaryDir dir;
-    TIniDocument ini;
-    const QString fifo = dir.filePath("fifo.ini");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(ini.Load(fifo)) << "returns at once, without a writer";
-
-    const QString zero = dir.filePath("zero.ini");
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    EXPECT_FALSE(ini.Load(zero));
-
-    const QString big = dir.filePath("big.ini");
-    {
-        QFile f(big);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(TIniDocument::MaxFileSize + 1));
-    }
-    EXPECT_FALSE(ini.Load(big));
-    {
-        QFile f(big);
-        ASSERT_TRUE(f.resize(TIniDocument::MaxFileSize));
-    }
-    EXPECT_TRUE(ini.Load(big)) << "the bound itself is fine";
-
-    EXPECT_TRUE(ini.Load(dir.filePath("missing.ini")));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "coreutil.h"
 #include "decimaltext.h"
 #include "numbertext.h"
-#include "testutil.h"
 #include "ucalcengine.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +302,84 @@ TEST(NumberFormat, OverrideReachesTheOneArgumentFunctions) {
     EXPECT_EQ(TNumberFormat::Current().Decimal, system.Decimal);
     EXPECT_EQ(TNumberFormat::Current().Thousands, system.Thousands);
     EXPECT_EQ(system.Decimal, QLocale::system().decimalPoint());
+}
+
+struct ValueCase {
+    const char* Text;
+    bool PointOk; // under "." and ","
+    bool CommaOk; // under "," and "."
+    const char* Value;
+};
+
+class StartValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(StartValue, IsAcceptedOnlyInTheRegionalForm) {
+    const ValueCase& c = GetParam();
+    const TNumberFormat point{QStringLiteral("."), QStringLiteral(",")};
+    const TNumberFormat comma{QStringLiteral(","), QStringLiteral(".")};
+    TDecimal v = D("-999");
+    EXPECT_EQ(ParseStartValue(QString::fromUtf8(c.Text), v, point), c.PointOk);
+    if (c.PointOk) {
+        EXPECT_EQ(v, D(c.Value));
+    }
+    v = D("-999");
+    EXPECT_EQ(ParseStartValue(QString::fromUtf8(c.Text), v, comma), c.CommaOk);
+    if (c.CommaOk) {
+        EXPECT_EQ(v, D(c.Value));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StartValue,
+    ::testing::Values(
+        ValueCase{"12.5", true, false, "12.5"}, ValueCase{"12,5", false, true, "12.5"},
+        ValueCase{" 12.5\t", true, false, "12.5"}, ValueCase{"1.000,5", false, false, "0"},
+        ValueCase{"1,000.5", false, false, "0"}, ValueCase{"-3", true, true, "-3"},
+        ValueCase{"+3", true, true, "3"}, ValueCase{"1e3", true, true, "1000"},
+        ValueCase{"2E-2", true, true, "0.02"}, ValueCase{"1.5E+2", true, false, "150"},
+        ValueCase{".5", true, false, "0.5"}, ValueCase{"5.", true, false, "5"},
+        ValueCase{"", false, false, "0"}, ValueCase{"abc", false, false, "0"},
+        ValueCase{"12abc", false, false, "0"}, ValueCase{"1e", false, false, "0"},
+        ValueCase{"--5", false, false, "0"}, ValueCase{"1.2.3", false, false, "0"},
+        ValueCase{"-", false, false, "0"}, ValueCase{"1e999", false, false, "0"},
+        ValueCase{"1 2", false, false, "0"},
+        // The text a result file holds for the largest double.
+        ValueCase{"1.79769313486232E308", true, false, "1.79769313486232E308"},
+        ValueCase{"1.797693134862321E308", false, false, "0"},
+        // Exact to 34 digits: the value a caller passes is the value used.
+        ValueCase{"0.1234567890123456789", true, false, "0.1234567890123456789"},
+        // Arabic-Indic and Persian digits are digits.
+        ValueCase{"\u0661", true, true, "1"}, ValueCase{"\u06F1\u06F2.5", true, false, "12.5"},
+        ValueCase{"\u0661\u0660,\u0665", false, true, "10.5"},
+        ValueCase{"\u0661\u0660", true, true, "10"}));
+
+TEST(StartValueSeparators, ThousandsOfBlankOrNoneAndWideDecimals) {
+    TDecimal v;
+    const TNumberFormat blank{QStringLiteral(","), QStringLiteral("\u202F")};
+    EXPECT_FALSE(ParseStartValue(QStringLiteral("1\u202F000"), v, blank));
+    EXPECT_FALSE(ParseStartValue(QStringLiteral("1.5"), v, blank));
+    ASSERT_TRUE(ParseStartValue(QStringLiteral("1,5"), v, blank));
+    EXPECT_EQ(v, D("1.5"));
+
+    const TNumberFormat none{QStringLiteral("."), QString()};
+    EXPECT_FALSE(ParseStartValue(QStringLiteral("1,5"), v, none));
+    ASSERT_TRUE(ParseStartValue(QStringLiteral("1.5"), v, none));
+    EXPECT_EQ(v, D("1.5"));
+
+    // Blanks at the ends go before the separators are looked at.
+    const TNumberFormat space{QStringLiteral(","), QStringLiteral(" ")};
+    ASSERT_TRUE(ParseStartValue(QStringLiteral(" 3 "), v, space));
+    EXPECT_EQ(v, D("3"));
+    EXPECT_FALSE(ParseStartValue(QStringLiteral("1 000"), v, space));
+
+    const TNumberFormat persian{QStringLiteral("\u066B"), QStringLiteral("\u066C")};
+    ASSERT_TRUE(ParseStartValue(QStringLiteral("\u06F1\u06F2\u066B\u06F5"), v, persian));
+    EXPECT_EQ(v, D("12.5"));
+    EXPECT_FALSE(ParseStartValue(QStringLiteral("\u06F1\u066C\u06F2\u06F3\u06F4"), v, persian));
+
+    const TNumberFormat twoUnits{QStringLiteral("\u200F,"), QStringLiteral(".")};
+    ASSERT_TRUE(ParseStartValue(QStringLiteral("2\u200F,25"), v, twoUnits));
+    EXPECT_EQ(v, D("2.25"));
 }
 
 } // namespace

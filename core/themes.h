@@ -31,3 +31,12 @@ inline constexpr int ThemeCount = 6;
 
 QString ThemeName(int index);
 TCalcTheme GetTheme(int index);
+
+// A key's face and caption colours in a theme.
+struct TKeyColors {
+    TColor Face = 0;
+    TColor Text = 0;
+};
+// The colours a key of the given kind (TCalcButtonKind) wears; a kind
+// outside the known ones wears the digits'.
+TKeyColors KeyColors(const TCalcTheme& theme, qint32 kind);

@@ -1,0 +1,45 @@
+#include "run.h"
+#include "cmdline.h"
+#include "resultfile.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+namespace {
+
+// Writes the result file on a thread of its own while the window goes on
+// answering: a lock that another program holds on it, a slow disk or a slow
+// reader of a FIFO never freezes the window.
+TSaveResult WriteResultFileAside(const TSaveTarget& target, const TDecimal& value) {
+    TSaveResult saved = TSaveResult::Success();
+    const std::unique_ptr<QThread> writer(
+        QThread::create([&saved, &target, &value] { saved = target.Save(ResultFileText(value)); }));
+    QEventLoop loop;
+    QObject::connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    writer->start();
+    loop.exec();
+    // The loop also ends when the program is asked to quit; the write itself
+    // is bounded.
+    writer->wait();
+    return saved;
+}
+
+} // namespace
+
+void TPickSession::Deliver(const TDecimal& value) {
+    if (!FOutFile.isEmpty() && !WriteResultFileAside(FOutTarget, value))
+        FNotWritten = true;
+}
+
+std::unique_ptr<TCalculatorRun> StartCalculator(const QStringList& args, const QString& iniPath) {
+    const TCommandLine line = ReadCommandLine(args, TNumberFormat::Current());
+    auto run = std::make_unique<TCalculatorRun>();
+    run->Session = TPickSession(line.OutFile);
+    run->Window = std::make_unique<TfrmCalc>(nullptr, iniPath);
+    TPickSession& session = run->Session;
+    run->Window->OnResult = [&session](const TDecimal& value) { session.Deliver(value); };
+    run->Window->SetPickMode(line.Pick);
+    if (line.StartValue)
+        run->Window->SetInitialValue(*line.StartValue);
+    return run;
+}

@@ -1,0 +1,201 @@
+// The settings file: the options and placement it holds, how they are read
+// and written, and where the file lives.
+#include "settings.h"
+#include "inidocument.h"
+#include "nativepath.h"
+#include "savefile.h"
+#include "themes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+#endif
+
+namespace {
+
+const char* const SecOptions = "Opciones";
+const char* const SecHistory = "Historial";
+const char* const SecWindow = "Ventana";
+
+// One key of the settings file and the option it holds.
+struct TSettingKey {
+    enum TRange {
+        Any,        // taken as read
+        Clamp,      // pulled into Lower..Upper
+        KeepDefault // outside Lower..Upper the option keeps its value
+    };
+    const char* Section;
+    const char* Key;
+    bool TCalcOptions::*BoolField = nullptr;
+    qint32 TCalcOptions::*IntField = nullptr;
+    TRange Range = Any;
+    qint32 Lower = 0;
+    qint32 Upper = 0;
+    // Written only once the window has a placement to remember.
+    bool Placement = false;
+};
+
+// In the order they are written: a new file holds [Opciones], [Historial]
+// and [Ventana] in this order.
+const TSettingKey SettingKeys[] = {
+    {SecOptions, "Boton00", &TCalcOptions::FShow00},
+    {SecOptions, "Boton000", &TCalcOptions::FShow000},
+    {SecOptions, "Historial", &TCalcOptions::FShowHistory},
+    {SecOptions, "Tema", nullptr, &TCalcOptions::FThemeIndex, TSettingKey::KeepDefault, 0,
+     ThemeCount - 1},
+    {SecHistory, "TamLetra", nullptr, &TCalcOptions::FHistFontSize, TSettingKey::Clamp,
+     MinHistFontSize, MaxHistFontSize},
+    {SecHistory, "Ancho", nullptr, &TCalcOptions::FHistWidth, TSettingKey::Clamp, MinHistWidth,
+     MaxHistWidth},
+    {SecWindow, "Left", nullptr, &TCalcOptions::FWinLeft, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Top", nullptr, &TCalcOptions::FWinTop, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Width", nullptr, &TCalcOptions::FWinWidth, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Height", nullptr, &TCalcOptions::FWinHeight, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "Maximizada", &TCalcOptions::FWinMaximized, nullptr, TSettingKey::Any, 0, 0, true},
+};
+
+} // namespace
+
+void ReadSettings(const QString& path, TCalcOptions& options) {
+    if (!QFileInfo::exists(path))
+        return;
+    TIniDocument ini;
+    if (!ini.Load(path))
+        return;
+
+    for (const TSettingKey& k : SettingKeys) {
+        const QString section = QString::fromLatin1(k.Section);
+        const QString key = QString::fromLatin1(k.Key);
+        if (k.BoolField) {
+            options.*k.BoolField = ini.ReadBool(section, key, options.*k.BoolField);
+            continue;
+        }
+        qint32& field = options.*k.IntField;
+        const qint32 value = ini.ReadInteger(section, key, field);
+        switch (k.Range) {
+        case TSettingKey::Any:
+            field = value;
+            break;
+        case TSettingKey::Clamp:
+            field = std::clamp(value, k.Lower, k.Upper);
+            break;
+        case TSettingKey::KeepDefault:
+            if (value >= k.Lower && value <= k.Upper)
+                field = value;
+            break;
+        }
+    }
+    options.FHasPlacement = options.FWinWidth >= 1 && options.FWinHeight >= 1;
+}
+
+bool WriteSettings(const QString& path, const TCalcOptions& options, const TCalcOptions* since) {
+    TIniDocument ini;
+    // An existing file that cannot be read is left alone rather than replaced
+    // by one that has lost the user's other sections.
+    if (!ini.Load(path))
+        return false;
+    for (const TSettingKey& k : SettingKeys) {
+        if (k.Placement && !options.FHasPlacement)
+            continue;
+        const QString section = QString::fromLatin1(k.Section);
+        const QString key = QString::fromLatin1(k.Key);
+        const bool unchanged = since && (k.BoolField ? options.*k.BoolField == since->*k.BoolField
+                                                     : options.*k.IntField == since->*k.IntField);
+        if (unchanged && ini.ReadString(section, key))
+            continue;
+        if (k.BoolField)
+            ini.WriteBool(section, key, options.*k.BoolField);
+        else
+            ini.WriteInteger(section, key, options.*k.IntField);
+    }
+    // A file in the user's configuration folder may be the first one there.
+    return SavePrivateFile(path, ini.ToBytes()).Ok();
+}
+
+QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop) {
+    int l = saved.x();
+    int t = saved.y();
+    int w = std::max(saved.width(), minimum.width());
+    int h = std::max(saved.height(), minimum.height());
+    // Without a known desktop there is nothing to pull the window back onto.
+    if (desktop.isEmpty())
+        return QRect(l, t, w, h);
+    const int dl = desktop.x();
+    const int dt = desktop.y();
+    const int dw = desktop.width();
+    const int dh = desktop.height();
+    // A window larger than the desktop is shrunk to it and then must lie
+    // wholly on it, or its bottom keys would stay out of reach.
+    const bool shrunkW = w > dw;
+    const bool shrunkH = h > dh;
+    w = std::min(w, dw);
+    h = std::min(h, dh);
+    l = std::max(l, dl);
+    t = std::max(t, dt);
+    // Less than 100 px of the window would show: centre it instead.
+    if (l > dl + dw - 100)
+        l = dl + (dw - w) / 2;
+    if (t > dt + dh - 100)
+        t = dt + (dh - h) / 2;
+    if (shrunkW)
+        l = dl;
+    if (shrunkH)
+        t = dt;
+    return QRect(l, t, w, h);
+}
+
+QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available) {
+    if (available.isEmpty())
+        return QRect(QPoint(0, 0), size);
+    const int w = std::max(std::min(size.width(), available.width()), minimum.width());
+    const int h = std::max(std::min(size.height(), available.height()), minimum.height());
+    // Centred; where even the minimum is larger than the screen, the top-left
+    // corner (menu bar, first keys) stays on it.
+    const int l = std::max(available.x() + (available.width() - w) / 2, available.x());
+    const int t = std::max(available.y() + (available.height() - h) / 2, available.y());
+    return QRect(l, t, w, h);
+}
+
+QString UserSettingsFilePath() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The XDG rules: a relative XDG_CONFIG_HOME is invalid and ignored.
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (xdg.startsWith('/'))
+        return DecodeNativePath(xdg) + QStringLiteral("/calculadora/calculadora.ini");
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        // Started without HOME (a service, env -i): the user database, not
+        // the root of the file system.
+        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.isEmpty())
+        home = "/";
+    if (home.endsWith('/'))
+        home.chop(1);
+    return DecodeNativePath(home) + QStringLiteral("/.config/calculadora/calculadora.ini");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/calculadora.ini");
+#endif
+}
+
+QString SettingsFileIn(TSettingsPlace place) {
+    if (place == TSettingsPlace::UserFolder)
+        return UserSettingsFilePath();
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return QDir(exe.absolutePath()).filePath(exe.completeBaseName() + QStringLiteral(".ini"));
+}
