@@ -9,6 +9,10 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer prompts on the first start.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
+# The test programs find Qt's DLLs and the MinGW runtime where they were built.
+qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$build/CMakeCache.txt")
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
 
 exec {fdout}< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb=$!

@@ -15,8 +15,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -188,6 +190,7 @@ TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
     EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isFile());
 }
 
+#ifdef Q_OS_UNIX
 // A full disk, simulated with a file-size limit: the write fails part way and
 // the old file must stay exactly as it was.
 TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
@@ -214,5 +217,6 @@ TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadIni().substr(0, old.size()), old);
     EXPECT_TRUE(Contains(ReadIni(), "TamLetra=12\r\n"));
 }
+#endif
 
 } // namespace
