@@ -209,7 +209,7 @@ open(sys.argv[2], "w").close()
 signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
     HOLDER=$!
     e2e_wait_until 10 test -e "$E2E_TMP/held" || e2e_fail "the test's lock was not taken"
-    strace -f -o "$E2E_TMP/flock.log" -e trace=flock "${AS_USER[@]}" "$CALC" --pick \
+    e2e_strace -f -o "$E2E_TMP/flock.log" -e trace=flock "${AS_USER[@]}" "$CALC" --pick \
         "--out=$spool/r.txt" --value=7 >"$E2E_TMP/calc.out" 2>&1 &
     E2E_PID=$!
     e2e_confirm_traced_pick

@@ -137,9 +137,9 @@ left=$(find "$E2E_TMP" -maxdepth 1 -name 'r.txt?*' ! -name 'r.txt.ajeno' | wc -l
 
 # 5. A sync that fails (EIO, as network file systems report) leaves the old
 # value: the new one may never have reached the disk.
-strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace not allowed?)"
+e2e_strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace not allowed?)"
 printf '41\r\n' >"$E2E_TMP/synced.txt"
-strace -f -o /dev/null -e trace=fsync,fdatasync,syncfs -e inject=fsync,fdatasync,syncfs:error=EIO \
+e2e_strace -f -o /dev/null -e trace=fsync,fdatasync,syncfs -e inject=fsync,fdatasync,syncfs:error=EIO \
     "$CALC" --pick "--out=$E2E_TMP/synced.txt" --value=12 >"$E2E_TMP/calc.out" 2>&1 &
 E2E_PID=$!
 e2e_confirm_traced_pick

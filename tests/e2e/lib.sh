@@ -142,6 +142,12 @@ e2e_start() {
     xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
 }
 
+# strace for the program under test. LeakSanitizer cannot run under a tracer,
+# so a sanitizer build leaves leak checking to the untraced runs.
+e2e_strace() {
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"
+}
+
 # Confirms a pick-mode window started under a tracer (strace), whose process is
 # not the one that owns the window: finds it by its title, then Ctrl+Enter.
 e2e_confirm_traced_pick() {

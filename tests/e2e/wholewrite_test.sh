@@ -26,7 +26,7 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 chmod 755 "$E2E_TMP"
 CALC=$(e2e_copy_binary "$BIN")
 chmod 755 "${CALC%/*}"
-strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace not allowed?)"
+e2e_strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace not allowed?)"
 
 USER_UID="" OTHER_UID=""
 if [ "$(id -u)" = 0 ]; then
@@ -52,7 +52,7 @@ NEW=12
 traced_pick() {
     local inject=$1 file=$2
     shift 2
-    strace -f -o /dev/null -P "$file" -e "inject=$inject" "$@" "$CALC" --pick "--out=$file" \
+    e2e_strace -f -o /dev/null -P "$file" -e "inject=$inject" "$@" "$CALC" --pick "--out=$file" \
         "--value=$NEW" >"$E2E_TMP/calc.out" 2>&1 &
     E2E_PID=$!
     e2e_confirm_traced_pick
@@ -189,7 +189,7 @@ open(sys.argv[2], "w").close()
 signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
 HOLDER=$!
 e2e_wait_until 10 test -e "$E2E_TMP/held" || e2e_fail "the test's lock was not taken"
-strace -f -o "$E2E_TMP/flock.log" -e trace=flock "${runner[@]}" "$CALC" --pick \
+e2e_strace -f -o "$E2E_TMP/flock.log" -e trace=flock "${runner[@]}" "$CALC" --pick \
     "--out=$spool/r.txt" "--value=$NEW" >"$E2E_TMP/calc.out" 2>&1 &
 E2E_PID=$!
 e2e_confirm_traced_pick

@@ -145,10 +145,12 @@ TEST_F(Readability, HistoryLinesAreDrawnWithTheirResultAndKeepTheFullTextElsewhe
     option.font = list->font();
     auto* delegate = dynamic_cast<THistoryDelegate*>(list->itemDelegateForIndex(index));
     ASSERT_NE(delegate, nullptr);
+    // The protected member reached through a pointer to it: the delegate is
+    // no Probe, so it must not be cast to one.
     struct Probe : THistoryDelegate {
         using THistoryDelegate::initStyleOption;
     };
-    static_cast<Probe*>(delegate)->initStyleOption(&option, index);
+    (delegate->*(&Probe::initStyleOption))(&option, index);
     ASSERT_LT(list->viewport()->width(), QFontMetricsF(list->font()).horizontalAdvance(line))
         << "the line must be too long for the panel at the minimum size";
     EXPECT_TRUE(option.text.endsWith(QStringLiteral(" = 1.235.567,5")))
