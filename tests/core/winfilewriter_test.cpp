@@ -304,7 +304,7 @@ TEST_P(HeldTarget, IsWaitedForAndThenReplacedWhole) {
 TEST_P(HeldTarget, HeldForGoodFailsInSpanishAfterABriefWaitAndKeepsTheOldContent) {
     const QString file = Path("r.txt");
     Put(file, "old content\r\n");
-    const THeld held(file, GetParam().Share);
+    THeld held(file, GetParam().Share);
     ASSERT_TRUE(held.Ok());
 
     QElapsedTimer clock;
@@ -316,6 +316,7 @@ TEST_P(HeldTarget, HeldForGoodFailsInSpanishAfterABriefWaitAndKeepsTheOldContent
     EXPECT_EQ(saved.Error(), SharingText);
     EXPECT_GE(waited, 1000);
     EXPECT_LT(waited, 8000);
+    held.Release();
     EXPECT_EQ(Content(file), QByteArray("old content\r\n"));
     EXPECT_EQ(Entries(FDir), QStringList{"r.txt"});
 }
@@ -348,6 +349,15 @@ const TRefusalCase RefusalCases[] = {
     {"MissingFolder", [](const QString& dir) { return dir + "\\no existe\\r.txt"; },
      "No existe la carpeta"},
     {"MissingFolders", [](const QString& dir) { return dir + "\\a\\b\\r.txt"; },
+     "No existe la carpeta"},
+    {"AMissingDrive",
+     [](const QString&) {
+         const DWORD drives = ::GetLogicalDrives();
+         char letter = 'D';
+         while (letter < 'Z' && (drives & (1u << (letter - 'A'))))
+             ++letter;
+         return QStringLiteral("%1:\\r.txt").arg(QLatin1Char(letter));
+     },
      "No existe la carpeta"},
     {"AFileWhereAFolderShouldBe",
      [](const QString& dir) {
