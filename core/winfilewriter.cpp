@@ -175,15 +175,18 @@ void RemoveLeftovers(const QString& folder) {
         return;
     do {
         const QString name = QString::fromWCharArray(found.cFileName);
-        if (IsTempName(name) && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            Open(folder + u'\\' + name, DELETE, 0, OPEN_EXISTING,
-                 FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (IsTempName(name) && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            // Gone as this handle closes.
+            const THandle leftover = Open(folder + u'\\' + name, DELETE, 0, OPEN_EXISTING,
+                                          FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT);
+        }
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);
 }
 
-// A new temporary in the folder, open until the move: no other program may
-// open it meanwhile except to read it, and the move may rename it.
+// A new temporary in the folder. It stays open through the move, so that a
+// concurrent save does not take it for a leftover; it is shared for reading
+// and for the move's rename.
 THandle CreateTemp(const QString& folder, DWORD attributes, QString& temp, DWORD& error) {
     static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -279,6 +282,8 @@ TReplace ReplaceAtomically(const QString& folder, const QString& target, DWORD o
         ::DeleteFileW(Wide(temp));
         return TReplace::Failed;
     }
+    // A rename in one step on every file system. ReplaceFileW would keep the
+    // old file's permissions too, but Wine's moves the old file aside first.
     const QDeadlineTimer deadline(HeldWaitMs);
     bool held = false;
     for (;;) {
