@@ -1,5 +1,6 @@
 #include "savefile.h"
 #include "nativepath.h"
+#include "winfilewriter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -766,15 +767,29 @@ TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
     return ::Save(FName, bytes, TWalk::Shared, FFolder);
 }
 
+#elif defined(Q_OS_WIN)
+
+TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
+    return SaveWholeFileWindows(path, bytes);
+}
+
+// Made like any other file: the folder's permissions decide who reads it.
+TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
+    return SaveWholeFileWindows(path, bytes, TWinFolders::Create);
+}
+
+// Only the path is fixed here, made absolute from the current folder of now;
+// the folder itself is looked up at the save.
+TSaveTarget::TSaveTarget(const QString& path) : FPath(WindowsLongPath(path)) {
+    if (FPath.isEmpty())
+        FPath = path;
+}
+
 #else
 
 TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
     return SaveWholeFilePortable(path, bytes);
 }
-
-#endif
-
-#ifndef Q_OS_UNIX
 
 TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
     // A file in the user's configuration folder may be the first one there.
@@ -783,6 +798,10 @@ TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
 }
 
 TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {}
+
+#endif
+
+#ifndef Q_OS_UNIX
 
 TSaveTarget::~TSaveTarget() = default;
 

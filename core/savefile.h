@@ -49,18 +49,26 @@ private:
 // back until it is synced, so a stopped write leaves it empty or whole. A
 // FIFO without a reader fails at once, and a reader that goes away makes the
 // write fail (EPIPE) without ending the program.
+//
+// On Windows the path may be of any length, a file that another program holds
+// open is waited for a moment, and the rules for links and shared folders are
+// the system's own: see SaveWholeFileWindows.
 TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
 
 // SaveWholeFile for a file that is the user's alone, such as the settings: a
 // new file is made 0600 and missing folders 0700, whatever the umask. Root
 // makes and writes nothing in a folder of another user (a HOME that is not
-// its own): it reads the file there, and saves nothing.
+// its own): it reads the file there, and saves nothing. On Windows missing
+// folders are made too, and the file and folders get the permissions of the
+// folder they are made in.
 TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes);
 
 // A file that SaveWholeFile writes later, whose folder is found once, now. On
 // Unix the folder is opened here and the save goes into that very folder,
 // even if another one has taken its name meanwhile; a folder missing now
-// makes the save fail. Elsewhere the path is looked up at the save.
+// makes the save fail. On Windows the path is made absolute here and looked
+// up at the save, so a folder renamed meanwhile is not followed. Elsewhere
+// the path is looked up at the save.
 class TSaveTarget {
 public:
     TSaveTarget() = default;
@@ -88,9 +96,10 @@ private:
     QString FError;
 };
 
-// The writer SaveWholeFile uses on Windows: Qt's QSaveFile, and a locked
-// in-place write where no temporary file can be made beside the file. Built
-// everywhere so that it is tested on the same cases.
+// The writer SaveWholeFile uses on systems that are neither Unix nor
+// Windows: Qt's QSaveFile, and a locked in-place write where no temporary
+// file can be made beside the file. Built everywhere so that it is tested on
+// the same cases.
 TSaveResult SaveWholeFilePortable(const QString& path, const QByteArray& bytes);
 
 // The cause of a failed file operation (an errno value) in Spanish, whatever
