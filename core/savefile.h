@@ -66,9 +66,10 @@ TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes);
 // A file that SaveWholeFile writes later, whose folder is found once, now. On
 // Unix the folder is opened here and the save goes into that very folder,
 // even if another one has taken its name meanwhile; a folder missing now
-// makes the save fail. On Windows the path is made absolute here and looked
-// up at the save, so a folder renamed meanwhile is not followed. Elsewhere
-// the path is looked up at the save.
+// makes the save fail. On Windows the folder is held open here, without
+// leave to delete it, until the target goes: meanwhile nobody can rename or
+// remove it, so no other folder can take its name. Elsewhere the path is
+// looked up at the save.
 class TSaveTarget {
 public:
     TSaveTarget() = default;
@@ -80,6 +81,7 @@ public:
         std::swap(FFolder, other.FFolder);
         std::swap(FName, other.FName);
         std::swap(FError, other.FError);
+        std::swap(FHeldFolder, other.FHeldFolder);
         return *this;
     }
     TSaveTarget(const TSaveTarget&) = delete;
@@ -94,6 +96,8 @@ private:
     int FFolder = -1;
     QByteArray FName;
     QString FError;
+    // Windows: the folder's handle (a HANDLE), or null.
+    void* FHeldFolder = nullptr;
 };
 
 // The writer SaveWholeFile uses on systems that are neither Unix nor

@@ -8,9 +8,20 @@ export WINEPREFIX=$build/wineprefix
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts on the first start.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine takes its locale from LANG (no glibc locale needed).
-export LANG=es_ES.UTF-8
-unset LC_ALL
+# Spanish regional settings for Windows. Wine also needs the locale's
+# compiled data, or it reads command lines and file names in ASCII ("ñ"
+# arrives as two other letters): a private copy serves where the system has
+# none.
+export LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    if [ ! -f "$build/locale/$LANG/LC_CTYPE" ]; then
+        rm -rf "$build/locale"
+        mkdir -p "$build/locale"
+        localedef -i es_ES -f UTF-8 "$build/locale/$LANG" >/dev/null 2>&1 || true
+    fi
+    export LOCPATH=$build/locale
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || { echo "no UTF-8 locale $LANG" >&2; exit 1; }
+fi
 # The test programs find Qt's DLLs and the MinGW runtime where they were built.
 qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$build/CMakeCache.txt")
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")

@@ -134,6 +134,41 @@ TEST(StartCalculator, TheExitCodeIsTwoOnlyWhenAConfirmedValueWasNotWritten) {
     }
 }
 
+#ifdef Q_OS_WIN
+// The result's folder is held from the start: while the window is open it can
+// be neither renamed nor removed, so no other folder takes its name.
+TEST(StartCalculator, HoldsTheResultFolderWhileTheWindowIsOpen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString call = dir.filePath(QStringLiteral("call"));
+    const QString result = call + QStringLiteral("/r.txt");
+    ASSERT_TRUE(QDir().mkdir(call));
+    {
+        const std::unique_ptr<TCalculatorRun> run = StartCalculator(
+            Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
+            dir.filePath("calc.ini"));
+        run->Window->show();
+        EXPECT_FALSE(QDir(dir.path()).rename("call", "moved"));
+        EXPECT_FALSE(QDir().rmdir(call));
+        run->Window->ReturnResult();
+        QFile f(result);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("7\r\n"));
+        EXPECT_EQ(run->Session.ExitCode(), 0);
+    }
+    EXPECT_TRUE(QDir(dir.path()).rename("call", "moved")) << "let go at the end";
+
+    // Missing at the start: nothing is written, even into one made later.
+    const std::unique_ptr<TCalculatorRun> run = StartCalculator(
+        Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
+        dir.filePath("calc.ini"));
+    run->Window->show();
+    ASSERT_TRUE(QDir().mkdir(call));
+    run->Window->ReturnResult();
+    EXPECT_FALSE(QFile::exists(result));
+    EXPECT_EQ(run->Session.ExitCode(), 2);
+}
+#else
 // The result's folder is the one that was there at the start: a folder put in
 // its place later (another user who may write the parent) is not written.
 TEST(StartCalculator, WritesOnlyIntoTheFolderThereAtTheStart) {
@@ -174,5 +209,6 @@ TEST(StartCalculator, WritesOnlyIntoTheFolderThereAtTheStart) {
         EXPECT_EQ(run->Session.ExitCode(), c.Written ? 0 : 2);
     }
 }
+#endif
 
 } // namespace

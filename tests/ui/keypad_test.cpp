@@ -276,6 +276,7 @@ TEST_F(KeypadTest, DecimalKeyShowsTheRegionalSeparatorWhenTheRowIsBuilt) {
         EXPECT_EQ(key->Caption(), QStringLiteral(","));
         EXPECT_EQ(key->FCommand, cmdDecimal);
     }
+    ScopedNumberFormat point(QStringLiteral("."), QStringLiteral(","));
     Rebuild(false, false);
     EXPECT_EQ(RowKeys(LastRow()).at(2)->Caption(), QStringLiteral("."));
 }
