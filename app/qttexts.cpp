@@ -1,5 +1,6 @@
 #include "qttexts.h"
 
+#include <QCoreApplication>
 #include <QLibraryInfo>
 
 #include <cstring>
@@ -73,12 +74,16 @@ QString TQtTextsEs::translate(const char* context, const char* sourceText,
     if (const TQtText* key = Find(KeyNames, context, sourceText))
         return QString::fromUtf8(key->Spanish);
     std::call_once(FCatalogueRead, [this] {
-        // windeployqt merges the catalogues into qt_es; without either, Qt's
-        // texts stay in English.
-        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-        if (!FCatalogue.load(QStringLiteral("qtbase_es"), folder) &&
-            !FCatalogue.load(QStringLiteral("qt_es"), folder))
-            return;
+        // Qt's own folder, then "translations" beside the program, as the
+        // Windows folder carries it. windeployqt merges the catalogues into
+        // qt_es; without any, Qt's texts stay in English.
+        const QString folders[] = {
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+            QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+        for (const QString& folder : folders)
+            if (FCatalogue.load(QStringLiteral("qtbase_es"), folder) ||
+                FCatalogue.load(QStringLiteral("qt_es"), folder))
+                return;
     });
     QString text = FCatalogue.translate(context, sourceText, disambiguation, n);
     if (!text.isNull())

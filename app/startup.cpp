@@ -22,6 +22,13 @@
 #include <unistd.h>
 #endif
 
+// Where a user finds the guide: Windows has no manual pages.
+#ifdef Q_OS_WIN
+#define CALC_MORE_INFO "LEEME.txt, junto al programa"
+#else
+#define CALC_MORE_INFO "man calculadora"
+#endif
+
 #ifndef CALC_VERSION
 #define CALC_VERSION "0.0.0"
 #endif
@@ -47,8 +54,8 @@ bool PrintToTerminal(const QString& text) {
     if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
         const std::wstring wide = text.toStdWString();
         DWORD written = 0;
-        WriteConsoleW(out, wide.c_str(), DWORD(wide.size()), &written, nullptr);
-        return;
+        return WriteConsoleW(out, wide.c_str(), DWORD(wide.size()), &written, nullptr) &&
+               written == DWORD(wide.size());
     }
 #endif
     const QByteArray bytes = text.toUtf8();
@@ -107,7 +114,8 @@ QString UsageText() {
                           "  --help           muestra esta ayuda y termina\n"
                           "  --version        muestra la versión y termina\n"
                           "\n"
-                          "Cualquier otro parámetro se ignora. Más información: man calculadora\n");
+                          "Cualquier otro parámetro se ignora. Más información: " CALC_MORE_INFO
+                          "\n");
 }
 
 QString VersionText() {

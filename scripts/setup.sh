@@ -10,6 +10,9 @@
 #                    that long (default 60), in build-fuzz
 #   sanitize         builds everything with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer and runs every test, in build-sanitize
+#   windows          cross-builds the Windows program, its portable folder, zip
+#                    and installer, and runs its tests under Wine, in build-windows
+#                    (the first run also builds Qt for Windows: about an hour)
 set -euo pipefail
 
 mode=${1:-test}
@@ -35,6 +38,10 @@ if [ "$mode" = fuzz ]; then
 fi
 if [ "$mode" = bench ]; then
     packages+=(valgrind)
+fi
+if [ "$mode" = windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        wine wine64 nsis dpkg-dev)
 fi
 
 missing=()
@@ -122,8 +129,23 @@ sanitize)
     export CALC_SOAK_COMMANDS=${CALC_SOAK_COMMANDS:-1000000}
     ctest --output-on-failure --timeout 900 "$@"
     ;;
+windows)
+    wbuild=${CALC_WINDOWS_BUILD_DIR:-$root/build-windows}
+    # Built once into ~/.cache/calculadora-windows, then reused.
+    echo "Qt for Windows (the first time about an hour)..."
+    qt=$(bash "$root/scripts/windows/build-qt.sh" | tail -n 1)
+    bid=$(bash "$root/scripts/windows/build-bid.sh" | tail -n 1)
+    cmake -S "$root" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/scripts/windows/mingw-toolchain.cmake" \
+        -DBID_INCLUDE_DIR="$bid/include" -DBID_LIBRARY="$bid/lib/libbid128.a" \
+        -DCALC_BUILD_BENCH=OFF \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" >/dev/null
+    cmake --build "$wbuild" --parallel "$jobs"
+    bash "$root/scripts/windows/run-tests.sh" "$wbuild" "$@"
+    ;;
 *)
-    echo "usage: $0 run|test|bench|package|soak [n]|fuzz [seconds]|sanitize" >&2
+    echo "usage: $0 run|test|bench|package|soak [n]|fuzz [seconds]|sanitize|windows" >&2
     exit 2
     ;;
 esac

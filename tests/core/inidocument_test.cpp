@@ -6,12 +6,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -201,6 +204,7 @@ TEST(IniDocument, SaveReplacesTheFileAndFailureLeavesItAlone) {
     EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
 }
 
+#ifdef Q_OS_UNIX
 TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -258,7 +262,7 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
     }
 }
 
-TEST(IniDocumentLoad, OnlyRegularFilesOfSaneSizeAreRead) {
+TEST(IniDocumentLoad, SpecialFilesAreNotRead) {
     QTemporaryDir dir;
     TIniDocument ini;
     const QString fifo = dir.filePath("fifo.ini");
@@ -268,7 +272,12 @@ TEST(IniDocumentLoad, OnlyRegularFilesOfSaneSizeAreRead) {
     const QString zero = dir.filePath("zero.ini");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     EXPECT_FALSE(ini.Load(zero));
+}
+#endif
 
+TEST(IniDocumentLoad, OnlyFilesOfSaneSizeAreRead) {
+    QTemporaryDir dir;
+    TIniDocument ini;
     const QString big = dir.filePath("big.ini");
     {
         QFile f(big);

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+#ifndef Q_OS_WIN
+    // Qt for Windows is built without the offscreen platform: there the
+    // tests show real windows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     // The style the program runs with, so the painted pixels are its own.
     InstallDeferredIconStyle();
