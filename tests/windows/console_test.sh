@@ -17,7 +17,8 @@ VERSION_LINE="calculadora $version"
 USAGE_LINE="Uso: calculadora [--pick | -p] [--out=ARCHIVO] [--value=NÚMERO]"
 
 # A windowed program: started from the desktop, Windows opens no console.
-x86_64-w64-mingw32-objdump -p "$WIN_EXE" | grep -q '^Subsystem.*(Windows GUI)' ||
+x86_64-w64-mingw32-objdump -p "$WIN_EXE" >"$E2E_TMP/headers.txt"
+grep -q '^Subsystem[[:space:]].*(Windows GUI)' "$E2E_TMP/headers.txt" ||
     e2e_fail "calculadora.exe is not a windowed program"
 
 # first_line_is FILE TEXT WHAT: FILE starts with the line TEXT, CR LF ended
@@ -51,18 +52,23 @@ done
 # 3. Into the console of cmd started in a terminal: what the terminal shows,
 # Wine's console escapes removed. The accent proves the console got the text
 # as UTF-16, not as bytes in its code page. cmd says "cero" after exit code 0.
-for option in --version --help; do
-    rc=0
-    timeout 60 script -qec "wine cmd /c '$CEXE $option && echo cero'" "$E2E_TMP/typescript" \
-        >/dev/null 2>&1 || rc=$?
-    [ "$rc" = 0 ] || e2e_fail "cmd /c in a terminal: exit code $rc"
-    sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$E2E_TMP/typescript" >"$E2E_TMP/console.txt"
-    case $option in
-    --version) line=$VERSION_LINE ;;
-    --help) line=$USAGE_LINE ;;
-    esac
-    grep -qxF "$line" "$E2E_TMP/console.txt" && grep -qx cero "$E2E_TMP/console.txt" ||
-        e2e_fail "$option: the console shows [$(head -c 300 "$E2E_TMP/console.txt")]"
+# Started directly, the program gets cmd's console handles under Wine; through
+# `start /wait` it gets none, as a windowed program started from a console
+# gets none on Windows, and attaches to its parent's console.
+for launch in "" 'start "" /wait'; do
+    for option in --version --help; do
+        rc=0
+        timeout 60 script -qec "wine cmd /c '$launch $CEXE $option && echo cero'" \
+            "$E2E_TMP/typescript" >/dev/null 2>&1 || rc=$?
+        [ "$rc" = 0 ] || e2e_fail "${launch:+$launch }$option in a terminal: exit code $rc"
+        sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$E2E_TMP/typescript" >"$E2E_TMP/console.txt"
+        case $option in
+        --version) line=$VERSION_LINE ;;
+        --help) line=$USAGE_LINE ;;
+        esac
+        grep -qxF "$line" "$E2E_TMP/console.txt" && grep -qx cero "$E2E_TMP/console.txt" ||
+            e2e_fail "${launch:+$launch }$option: the console shows [$(head -c 300 "$E2E_TMP/console.txt")]"
+    done
 done
 
 echo "PASS: --help and --version into a file, a pipe and a console"

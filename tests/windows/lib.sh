@@ -27,6 +27,11 @@ WIN_ROOT=""
 WIN_EXE=""
 
 win_cleanup() {
+    # A Wine process busy in a modal loop can let SIGTERM wait.
+    if [ -n "$E2E_PID" ] && kill "$E2E_PID" 2>/dev/null &&
+        ! e2e_wait_until 5 bash -c "! kill -0 $E2E_PID"; then
+        kill -9 "$E2E_PID" 2>/dev/null || true
+    fi
     e2e_cleanup
     if [ -n "$WIN_ROOT" ]; then rm -rf "$WIN_ROOT"; fi
 }
@@ -53,6 +58,19 @@ win_utf8_locale() {
     fi
     export LOCPATH=$dir
     [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || e2e_fail "no UTF-8 locale $name"
+}
+
+# A Wine folder has no Tahoma, the face behind "MS Shell Dlg" that Qt takes
+# for its windows: Qt then falls back to the first family it finds, a math
+# face whose tall lines leave every line edit blank. DejaVu Sans stands in,
+# as Segoe UI or Tahoma does on Windows.
+win_dialog_font() {
+    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' name
+    for name in "MS Shell Dlg" "MS Shell Dlg 2"; do
+        wine reg query "$key" /v "$name" 2>/dev/null | grep -q 'DejaVu Sans' ||
+            wine reg add "$key" /v "$name" /d "DejaVu Sans" /f >/dev/null 2>&1 ||
+            e2e_fail "could not set the font behind $name"
+    done
 }
 
 # The Qt the build used, for a folder laid out by hand.
@@ -85,6 +103,7 @@ win_init() { # NAME EXE
     e2e_init
     trap win_cleanup EXIT
     win_utf8_locale "$build"
+    win_dialog_font
     WIN_ROOT=$WINEPREFIX/drive_c/$1
     rm -rf "$WIN_ROOT"
     mkdir -p "$WIN_ROOT"
@@ -134,15 +153,25 @@ win_display_is() { # TEXT WHAT
 # win_ink FILE share R G B     percent of the dump's pixels of that colour
 # win_ink FILE run R G B       the longest row of that colour, in pixels
 # win_ink FILE ink X0 R G B    pixels right of column X0 far from that colour
+# win_ink FILE display         the columns of the display box's text, or
+#                              "None None" (the box is the first white one
+#                              below the menu bar, which is white too)
 win_ink() {
     python3 - "$WIN_HERE/../e2e" "$@" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
 from xwd2png import load
+from screen_ink import display_box, ink_columns
 path, question = sys.argv[2], sys.argv[3]
 args = [int(a) for a in sys.argv[4:]]
 width, height, at = load(path)
-if question == "share":
+if question == "display":
+    top = 0
+    while top < height and at(1, top) == (255, 255, 255):
+        top += 1
+    box = display_box(at, 0, top, width, height - top)
+    print(*ink_columns(at, *box))
+elif question == "share":
     colour = tuple(args)
     same = sum(1 for y in range(height) for x in range(width) if at(x, y) == colour)
     print(100 * same // (width * height))

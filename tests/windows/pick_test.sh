@@ -14,7 +14,7 @@ win_init pick "$EXE"
 FOLDER="$WIN_ROOT/Caja de cobro ñandú"
 mkdir -p "$FOLDER"
 OUT=$FOLDER/r.txt
-MISSING=$WIN_ROOT/no existe/r.txt
+MISSING="$WIN_ROOT/no existe/r.txt"
 
 start_pick() { # UNIX_OUT VALUE
     win_start --pick "--out=$(win_path "$1")" "--value=$2"
@@ -56,7 +56,7 @@ e2e_wait_exit 20
 # cmd reads a batch file in the console's code page: plain ASCII paths here.
 CALLER=$WIN_ROOT/caller.bat
 call_batch() { # UNIX_OUT CODE
-    printf '@echo off\r\nstart "" /wait "%s" --pick "--out=%s" --value=8\r\necho %%ERRORLEVEL%%>"%s"\r\n' \
+    printf '@echo off\r\nstart "" /wait "%s" --pick "--out=%s" --value=8\r\n>"%s" echo %%ERRORLEVEL%%\r\n' \
         "$(win_path "$WIN_EXE")" "$(win_path "$1")" "$(win_path "$WIN_ROOT/rc.txt")" >"$CALLER"
     rm -f "$WIN_ROOT/rc.txt" "$1"
     wine cmd /c "$(win_path "$CALLER")" >"$E2E_TMP/calc.out" 2>&1 &
@@ -64,8 +64,9 @@ call_batch() { # UNIX_OUT CODE
     # The program is a child of start.exe: found by its caption.
     e2e_confirm_traced_pick
     e2e_wait_exit 30
-    [ "$E2E_RC" = 0 ] || e2e_fail "cmd ended with $E2E_RC"
     e2e_expect_bytes "$WIN_ROOT/rc.txt" "$2" "the caller's %ERRORLEVEL%"
+    # The batch ends with that level, so cmd does too.
+    [ "$E2E_RC" = "$2" ] || e2e_fail "cmd ended with $E2E_RC"
 }
 call_batch "$WIN_ROOT/batch.txt" 0
 e2e_expect_bytes "$WIN_ROOT/batch.txt" 8 "the batch caller's result"

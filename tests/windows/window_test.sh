@@ -41,6 +41,7 @@ history_grew() {
     [ "$(win_ink "$SHOT" ink "$PANEL_X" $WHITE)" -gt $((ink_before + 20)) ]
 }
 e2e_wait_until 10 history_grew || e2e_fail "no line in the history after ="
+[ "$(win_ink "$SHOT" display)" != "None None" ] || e2e_fail "the display box shows no text"
 win_shot "$E2E_WIN" windows-window
 
 e2e_close "$E2E_WIN"
