@@ -10,7 +10,8 @@
 #   win_start ARGS..      starts $WIN_EXE under Wine; sets E2E_PID and E2E_WIN
 #   win_focus WIN         gives WIN the keyboard: Wine drops synthetic key events,
 #                         so keys are sent as real ones to the focused window
-#   win_shot WIN NAME     the window WIN alone as NAME.png in the artifacts folder
+#   win_shot WIN NAME     the window WIN alone, once its painting has settled, as
+#                         NAME.png in the artifacts folder
 #   win_dump WIN FILE     the window WIN alone as an xwd dump
 #   win_display_is TEXT WHAT  the display, copied with Ctrl+C, reads TEXT
 #   win_ink FILE QUESTION ARGS  a question about the pixels of a dump (below)
@@ -139,8 +140,17 @@ win_dump() {
     xwd -id "$1" -silent >"$2" || e2e_fail "no capture of window $1"
 }
 
+# A dialog paints its parts one after another: the capture kept is the first
+# one equal to the one before it.
+win_settled() {
+    cp "$E2E_TMP/shot.xwd" "$E2E_TMP/before.xwd"
+    win_dump "$1" "$E2E_TMP/shot.xwd"
+    cmp -s "$E2E_TMP/shot.xwd" "$E2E_TMP/before.xwd"
+}
+
 win_shot() {
     win_dump "$1" "$E2E_TMP/shot.xwd"
+    e2e_wait_until 10 win_settled "$1" || e2e_fail "window $1 keeps changing"
     python3 "$WIN_HERE/../e2e/xwd2png.py" "$E2E_TMP/shot.xwd" "$E2E_ART/$2.png" ||
         e2e_fail "no PNG from the capture of window $1"
 }
