@@ -74,3 +74,14 @@ TAboutF::TAboutF(QWidget* owner, double scale) : QDialog(owner) {
         move(screen->availableGeometry().center() - rect().center());
     Memo1->setFocus();
 }
+
+void TAboutF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Where the frame is known once the window exists (Windows), the whole
+    // window, title bar included, goes to the centre.
+    if (FCentred)
+        return;
+    FCentred = true;
+    if (QScreen* at = screen(); at && frameGeometry().size() != size())
+        move(at->availableGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
+}

@@ -21,4 +21,10 @@ public:
     QTextEdit* GralesM = nullptr;
     QLabel* Image1 = nullptr;
     QTextEdit* Memo1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool FCentred = false;
 };

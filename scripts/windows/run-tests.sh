@@ -8,7 +8,15 @@ export WINEPREFIX=$build/wineprefix
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts on the first start.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
+# Wine takes its locale from LANG (no glibc locale needed).
+export LANG=es_ES.UTF-8
+unset LC_ALL
+# The test programs find Qt's DLLs and the MinGW runtime where they were built.
+qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$build/CMakeCache.txt")
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+# (Spelled out: winepath would start Wine before the X server is there.)
+windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 
 exec {fdout}< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
@@ -20,9 +28,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One Wine server for the whole run: each test then starts in a moment.
+# Wine's server and services for the whole run, started here with
+# their output elsewhere: started by a test, they would hold its output open
+# and ctest would wait for them. A console reading a pipe that never ends
+# keeps them up: a console reading a pipe that this script holds open.
 wineboot --init >/dev/null 2>&1
-wineserver -w
-wineserver -p
+hold=$(mktemp -u "$build/.wine-hold.XXXXXX")
+mkfifo "$hold"
+wine cmd <"$hold" >/dev/null 2>&1 &
+exec {holdfd}>"$hold"
+rm -f "$hold"
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"

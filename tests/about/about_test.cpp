@@ -66,8 +66,9 @@ TEST(AboutDialog, OpensAtTheCentreOfTheDesktop) {
     TAboutF dlg(&owner, 1.0);
     dlg.show();
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    // Within the window frame's few pixels, which are unknown until shown.
-    const QPoint off = dlg.geometry().center() - centre;
+    // The whole window as the user sees it, frame included where the
+    // platform knows it.
+    const QPoint off = dlg.frameGeometry().center() - centre;
     EXPECT_LE(qAbs(off.x()), 3);
     EXPECT_LE(qAbs(off.y()), 3);
 }

@@ -14,6 +14,7 @@
 
 namespace {
 
+#ifdef Q_OS_LINUX
 QStringList MappedFilesMatching(const QString& part) {
     QStringList hits;
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -24,6 +25,7 @@ QStringList MappedFilesMatching(const QString& part) {
             hits << QString::fromUtf8(line);
     return hits;
 }
+#endif
 
 TEST(Startup, ShownWindowHasNotLoadedImagePluginsAndItsExtensionIconIsTheStyles) {
     // This test's process must not have read an image before: it runs alone.

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
     // Qt for Windows is built without the offscreen platform: there the
-    // tests show real windows.
+    // tests show real windows. The system's file dialog has no widgets for
+    // a test to fill in, so Qt's own stands in for it.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+#else
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

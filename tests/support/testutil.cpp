@@ -18,6 +18,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 QString TestArtifactDir() {
     QString dir = qEnvironmentVariable("CALC_TEST_ARTIFACTS");
     if (dir.isEmpty())
@@ -225,4 +229,13 @@ ModalDriver::Step ExpectBox(const QString& text, QString* seen) {
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         box->button(QMessageBox::Ok)->click();
     };
+}
+
+bool RunningUnderWine() {
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
 }

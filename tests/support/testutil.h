@@ -27,6 +27,10 @@ class TfrmCalc;
 // Folder for screenshots and other artifacts of a test run (not committed).
 QString TestArtifactDir();
 
+// True in a Windows test run under Wine, whose fonts (a serif stand-in for
+// the system's) are wider and draw a pixel apart from their measure.
+bool RunningUnderWine();
+
 // The window as the user meets it: keys by their spoken names ("Uno",
 // "Sumar"), menu items by their text ("&Aumentar"), the display's text.
 // Only keys the keypad holds now, also before the window is shown.

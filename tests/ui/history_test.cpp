@@ -329,6 +329,9 @@ ModalDriver::Step PrintToFile(const QString& path) {
 }
 
 TEST_F(History, PrintGoesThroughThePrintDialogAndSaysWhyItFailed) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows' print dialog is the system's own, without Qt widgets to fill in";
+#endif
     const QString pdf = FDir.filePath("impreso.pdf");
     const struct {
         const char* what;
@@ -365,6 +368,9 @@ TEST_F(History, PrintGoesThroughThePrintDialogAndSaysWhyItFailed) {
 }
 
 TEST_F(History, PrintedPagesCarryTheHeadingOnceAndEveryLineInOrder) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the pages are read back with poppler's pdftotext, a Linux tool";
+#endif
     const QString pdf = FDir.filePath("historial.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -412,6 +418,9 @@ QList<double> RowTops(const QString& pdf, int page) {
 }
 
 TEST_F(History, PrintedRowsStepByOneLineAndBreakAtTheBottomMargin) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the pages are read back with poppler's pdftotext, a Linux tool";
+#endif
     QStringList lines;
     for (int i = 1; i <= 130; ++i)
         lines << QString("%1 + 0 = %1").arg(i);

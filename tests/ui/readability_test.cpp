@@ -176,6 +176,8 @@ TEST_F(Readability, ChangingTheHistoryFontKeepsTheSelectedLineInView) {
 }
 
 TEST_F(Readability, HistoryButtonCaptionsFitAtEveryWidth) {
+    if (RunningUnderWine())
+        GTEST_SKIP() << "Wine's stand-in font is wider than the system's and drawn apart from its measure";
     Open();
     const QList<QPushButton*> buttons =
         Part(Form.get(), QStringLiteral("historyButtonsPanel"))->findChildren<QPushButton*>();

@@ -15,8 +15,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -87,12 +89,13 @@ TEST_F(Settings, LoadedOptionsReachTheWindow) {
          [](auto& w) { EXPECT_FALSE(w.isMaximized()); }},
         {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
          [](auto& w) { EXPECT_EQ(w.geometry(), QRect(5, 6, 700, 500)); }},
-        // Pulled onto the screens there are, at least the window's minimum size:
-        // centred on the 800 x 800 test screen.
+        // Pulled onto the screens there are, at least the window's minimum size,
+        // centred across the desktop.
         {"[Ventana]\nLeft=5000\nTop=6\nWidth=200\nHeight=100",
          [](auto& w) {
-             ASSERT_EQ(QGuiApplication::primaryScreen()->virtualGeometry(), QRect(0, 0, 800, 800));
-             EXPECT_EQ(w.geometry(), QRect(180, 6, 440, 380));
+             const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+             EXPECT_EQ(w.geometry(),
+                       QRect(desktop.left() + (desktop.width() - 440) / 2, 6, 440, 380));
          }},
     };
     for (const Case& c : cases) {
@@ -188,6 +191,7 @@ TEST_F(Settings, UnwritableFolderChangesOptionsSilently) {
     EXPECT_TRUE(QFileInfo(FDir.filePath("folder")).isFile());
 }
 
+#ifdef Q_OS_UNIX
 // A full disk, simulated with a file-size limit: the write fails part way and
 // the old file must stay exactly as it was.
 TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
@@ -214,5 +218,6 @@ TEST_F(Settings, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadIni().substr(0, old.size()), old);
     EXPECT_TRUE(Contains(ReadIni(), "TamLetra=12\r\n"));
 }
+#endif
 
 } // namespace
