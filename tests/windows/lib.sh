@@ -42,10 +42,10 @@ win_path() {
     printf 'C:\\%s' "${rest//\//\\}"
 }
 
-# Without the locale's compiled data Wine reads the command line and file
-# names in ASCII ("ñ" arrives as two other letters), while LC_ALL still makes
-# Windows' regional format Spanish. A private copy serves when the system has
-# none.
+# Wine takes Windows' regional format and the code page of command lines and
+# file names from the C library's locale. Without that locale's compiled data
+# LANG alone gives an English format, and LC_ALL a Spanish one with "ñ" read
+# as two other letters. A private copy serves when the system has none.
 win_utf8_locale() {
     local name=${LC_ALL:-${LANG:-}} dir=$1/locale
     case $name in *.UTF-8 | *.utf8) ;; *) return 0 ;; esac
