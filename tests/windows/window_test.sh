@@ -28,8 +28,12 @@ e2e_geometry "$E2E_WIN"
 # The history panel is the window's right third: the ink in it before and
 # after a calculation shows a line was added.
 PANEL_X=$((WIN_W * 2 / 3))
-win_dump "$E2E_WIN" "$SHOT"
-[ "$(win_ink "$SHOT" share $EQUALS_KEY)" -ge 1 ] || e2e_fail "no coloured keypad (= key) in the window"
+# Mapped before it is painted: the = key's colour tells the keypad is there.
+keypad_painted() {
+    win_dump "$E2E_WIN" "$SHOT"
+    [ "$(win_ink "$SHOT" share $EQUALS_KEY)" -ge 1 ]
+}
+e2e_wait_until 10 keypad_painted || e2e_fail "no coloured keypad (= key) in the window"
 [ "$(win_ink "$SHOT" run $WHITE)" -ge 150 ] || e2e_fail "no white display or history list"
 ink_before=$(win_ink "$SHOT" ink "$PANEL_X" $WHITE)
 
@@ -58,9 +62,11 @@ win_start
 xdotool key --clearmodifiers alt+v
 xdotool key --delay 100 a Down Down Return
 e2e_wait_until 10 e2e_has_line "$INI" "Tema=2" || e2e_fail "choosing Oscuro wrote no Tema=2"
+# Dark, and the history list painted too.
 dark() {
     win_dump "$E2E_WIN" "$SHOT"
-    [ "$(win_ink "$SHOT" share $DARK_FORM)" -ge 10 ]
+    [ "$(win_ink "$SHOT" share $DARK_FORM)" -ge 10 ] &&
+        [ "$(win_ink "$SHOT" run $DARK_HISTORY)" -ge 100 ]
 }
 e2e_wait_until 10 dark || e2e_fail "the window did not turn dark"
 panel_before=$(win_ink "$SHOT" run $DARK_HISTORY)
