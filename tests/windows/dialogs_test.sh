@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The dialogs of the Windows program under Wine, opened with real keys: a
+# message box of Qt's own speaks Spanish down to its button (Qt's catalogue,
+# loaded from translations\ beside the exe); the save dialog of the history
+# is Windows' own, titled by the program, proposes historial.txt and saves
+# under a typed path with blanks and "ñ". Each dialog is captured alone.
+#   bash dialogs_test.sh /path/to/calculadora.exe   (through scripts/windows/run-tests.sh)
+set -euo pipefail
+
+EXE=${1:?usage: dialogs_test.sh /path/to/calculadora.exe}
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+win_init dialogs "$EXE"
+FOLDER="$WIN_ROOT/Caja ñandú"
+mkdir -p "$FOLDER"
+SAVED="$FOLDER/historial del día.txt"
+
+# The dialog titled TITLE, other than the main window, with the keyboard.
+dialog() {
+    e2e_wait_until 20 e2e_has_other_window "$1" || e2e_fail "no window titled $1"
+    DIALOG=$(e2e_other_window "$1")
+    win_focus "$DIALOG"
+}
+
+win_start
+MAIN=$E2E_WIN
+
+# 1. Printing an empty history: Qt's message box. On Windows Ctrl+C copies a
+# message box whole: its title, its text and its buttons.
+xdotool key --clearmodifiers ctrl+p
+dialog '^Calculadora$'
+win_shot "$DIALOG" windows-message-box
+e2e_handled || e2e_fail "the message box copied nothing"
+copied=$(e2e_clipboard | tr -d '\r')
+grep -qxF 'El historial está vacío.' <<<"$copied" || e2e_fail "the box's text: [$copied]"
+grep -qx 'Aceptar *' <<<"$copied" || e2e_fail "the box's button, not Qt's Spanish \"Aceptar\": [$copied]"
+xdotool key Return
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "the message box stayed open"
+
+# 2. Saving the history through Windows' own save dialog.
+win_focus "$MAIN"
+xdotool type --delay 40 '2+3='
+xdotool key --clearmodifiers ctrl+s
+dialog '^Guardar historial$'
+# Windows' name box has no Ctrl+A: the text is selected from its end.
+name_box_holds() {
+    xdotool key --clearmodifiers End shift+Home ctrl+c
+    e2e_clipboard_is "$1"
+}
+e2e_wait_until 10 name_box_holds historial.txt ||
+    e2e_fail "the save dialog proposes [$(e2e_clipboard)], not historial.txt"
+# Answering keys, it has painted all its parts.
+win_shot "$DIALOG" windows-save-dialog
+xdotool type --delay 30 "$(win_path "$SAVED")"
+e2e_wait_until 10 name_box_holds "$(win_path "$SAVED")" ||
+    e2e_fail "the name box holds [$(e2e_clipboard)]"
+xdotool key Return
+e2e_wait_until 20 test -s "$SAVED" || e2e_fail "the history was not saved: $(ls "$FOLDER")"
+e2e_expect_bytes "$SAVED" "2 + 3 = 5" "the saved history"
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
+
+win_focus "$MAIN"
+e2e_close "$MAIN"
+e2e_wait_exit 20
+[ "$E2E_RC" = 0 ] || e2e_fail "closed: exit code $E2E_RC"
+echo "PASS: Qt's message box in Spanish, Windows' save dialog under Wine"
