@@ -42,6 +42,7 @@ VIFileVersion "${VERSION_QUAD}"
 VIAddVersionKey /LANG=${LANG_SPANISHINTERNATIONAL} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_SPANISHINTERNATIONAL} "CompanyName" "Norvale"
 VIAddVersionKey /LANG=${LANG_SPANISHINTERNATIONAL} "FileDescription" "Instalación de ${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_SPANISHINTERNATIONAL} "LegalCopyright" "© 2025-2026 Norvale"
 VIAddVersionKey /LANG=${LANG_SPANISHINTERNATIONAL} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SPANISHINTERNATIONAL} "ProductVersion" "${VERSION}"
 

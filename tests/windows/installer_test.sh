@@ -110,18 +110,39 @@ EOF
 # EstimatedSize is in KiB: close to what the installation takes.
 size_kib=$(($(reg_value EstimatedSize | cut -d'|' -f2)))
 actual_kib=$(($(du -sb --apparent-size "$instdir" | cut -f1) / 1024))
-[ "$size_kib" -ge $((actual_kib * 9 / 10)) ] && [ "$size_kib" -le $((actual_kib * 11 / 10)) ] ||
+((size_kib >= actual_kib * 9 / 10 && size_kib <= actual_kib * 11 / 10)) ||
     fail "EstimatedSize $size_kib KiB, installed $actual_kib KiB"
 
-# Started from its Start-menu entry, closed with Archivo > Salir: the settings
-# file appears beside the installed exe.
+# Started from its Start-menu entry. Qt's own texts come from the catalogue in
+# translations\ beside the exe: the message box for an empty history (Ctrl+S)
+# says "Aceptar", and copies its texts with Ctrl+C as Windows' boxes do.
+# Closed with Archivo > Salir, it writes its settings beside the exe.
 [ ! -e "$instdir/calculadora.ini" ] || fail "settings before the first start"
-wine start /wait /unix "$link" >"$tmp/start.log" 2>&1 &
-pid=$!
+wine start /unix "$link" >"$tmp/start.log" 2>&1 || fail "the Start-menu entry does not start"
 wait_until 60 has_window Calculadora || fail "no window from the Start-menu entry"
-press_in Calculadora ctrl+q
-wait_exit 30
-[ "$rc" = 0 ] || fail "the program started from the Start menu ended with $rc"
+main=$(window_named Calculadora)
+# Started through the shell, it is no child of this script: Wine gives its
+# windows the process id.
+pid=$(xdotool getwindowpid "$main")
+other_window() { xdotool search --onlyvisible --name '^Calculadora$' 2>/dev/null | grep -vx "$main" | head -1; }
+has_other_window() { [ -n "$(other_window)" ]; }
+clipboard_has() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | grep -q "$1"; }
+xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers ctrl+s
+wait_until 30 has_other_window || fail "no message box for saving an empty history"
+box=$(other_window)
+xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers ctrl+c
+wait_until 10 clipboard_has 'historial está vacío' || fail "the message box copied nothing"
+clipboard_has '^Aceptar *$' ||
+    fail "Qt's texts are not Spanish: $(xclip -o -selection clipboard 2>/dev/null)"
+xdotool key --clearmodifiers Return
+no_other_window() { ! has_other_window; }
+wait_until 10 no_other_window || fail "the message box did not close"
+xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers ctrl+q
+wait_until 30 bash -c "! kill -0 $pid" || fail "the program did not end"
+pid=""
 [ -f "$instdir/calculadora.ini" ] || fail "no calculadora.ini beside the installed exe"
 grep -q '^\[Opciones\]' "$instdir/calculadora.ini" || fail "calculadora.ini holds no settings"
 cp "$instdir/calculadora.ini" "$tmp/settings.ini"

@@ -4,8 +4,8 @@
 # own, and the zip holds the same files. Runs on the host, without Wine.
 # Usage: package_test.sh FOLDER ZIP OBJDUMP
 set -euo pipefail
-folder=${1:?portable folder}
-zip=${2:?its zip}
+folder=$(realpath "${1:?portable folder}")
+zip=$(realpath "${2:?its zip}")
 objdump=${3:?x86_64-w64-mingw32-objdump}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -25,12 +25,11 @@ done
 system_dll() {
     case $1 in
     api-ms-win-*.dll) return 0 ;;
-    advapi32.dll | authz.dll | bcrypt.dll | comctl32.dll | comdlg32.dll | crypt32.dll | \
-        d2d1.dll | d3d9.dll | d3d11.dll | d3d12.dll | dwmapi.dll | dwrite.dll | dxgi.dll | \
-        gdi32.dll | imm32.dll | kernel32.dll | mpr.dll | msvcrt.dll | netapi32.dll | \
-        ntdll.dll | ole32.dll | oleaut32.dll | rpcrt4.dll | setupapi.dll | shcore.dll | \
-        shell32.dll | shlwapi.dll | user32.dll | userenv.dll | uxtheme.dll | version.dll | \
-        winmm.dll | winspool.drv | ws2_32.dll | wtsapi32.dll) return 0 ;;
+    advapi32.dll | authz.dll | comdlg32.dll | d3d9.dll | d3d11.dll | dwmapi.dll | dwrite.dll | \
+        dxgi.dll | gdi32.dll | imm32.dll | kernel32.dll | mpr.dll | msvcrt.dll | netapi32.dll | \
+        ole32.dll | oleaut32.dll | shcore.dll | shell32.dll | shlwapi.dll | user32.dll | \
+        userenv.dll | uxtheme.dll | version.dll | winmm.dll | winspool.drv | ws2_32.dll | \
+        wtsapi32.dll) return 0 ;;
     esac
     return 1
 }
@@ -55,15 +54,28 @@ while read -r f; do
         [ -n "${shipped[$dll]:-}" ] || system_dll "$dll" || bad "$rel needs $dll, which is neither in the folder nor in Windows"
     done < <(sed -n 's/^[[:space:]]*DLL Name: //p' "$tmp/headers" | tr -d '\r')
     # Stripped: debugging sections would only weigh.
-    if "$objdump" -h "$f" | grep -q ' \.debug_'; then
+    "$objdump" -h "$f" >"$tmp/sections"
+    if grep -q ' \.debug_' "$tmp/sections"; then
         bad "$rel is not stripped"
     fi
 done < <(find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \))
 [ "$binaries" -gt 0 ] || bad "no programs or DLLs in $folder"
 
 # A windowed program: started from Explorer, no console window opens.
-"$objdump" -p "$folder/calculadora.exe" | grep -q '^Subsystem[[:space:]]*00000002' ||
+"$objdump" -p "$folder/calculadora.exe" >"$tmp/headers"
+grep -q '^Subsystem[[:space:]]*00000002' "$tmp/headers" ||
     bad "calculadora.exe is not a windowed (GUI subsystem) program"
+
+# What Windows reads from the exe itself: the icon and version information
+# Explorer shows, and the manifest (never elevated; Qt's own DPI mode).
+exe=$folder/calculadora.exe
+types=" $(sed -n 's/^[0-9a-f]*   Entry: ID: 0x0000\(..\),.*/\1/p' "$tmp/headers" | tr '\n' ' ')"
+for entry in "03 icon" "0e icon group" "10 version information" "18 manifest"; do
+    [[ $types == *" ${entry%% *} "* ]] || bad "calculadora.exe has no ${entry#* } resource"
+done
+strings -el "$exe" | grep -qx 'Calculadora Norvale' || bad "calculadora.exe has no product name"
+grep -aq 'requestedExecutionLevel level="asInvoker"' "$exe" || bad "the manifest does not run as invoker"
+grep -aq '>PerMonitorV2<' "$exe" || bad "the manifest does not ask for per-monitor DPI awareness"
 
 # The zip unpacks to the same folder.
 (cd "$tmp" && cmake -E tar xf "$zip") || bad "the zip does not unpack"
