@@ -68,6 +68,15 @@ SectionEnd
 
 Section "Uninstall"
     SetShellVarContext current
+    ; A running calculator holds its exe and DLLs: remove nothing then.
+retry:
+    ClearErrors
+    Delete "$INSTDIR\calculadora.exe"
+    IfErrors 0 closed
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "La calculadora está abierta. Ciérrela y pulse Reintentar." /SD IDCANCEL IDRETRY retry
+        Abort "La calculadora está abierta: no se ha desinstalado."
+closed:
     !insertmacro CALC_UNINSTALL_FILES
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     DeleteRegKey HKCU "${UNINST_KEY}"

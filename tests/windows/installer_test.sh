@@ -145,7 +145,6 @@ wait_until 30 bash -c "! kill -0 $pid" || fail "the program did not end"
 pid=""
 [ -f "$instdir/calculadora.ini" ] || fail "no calculadora.ini beside the installed exe"
 grep -q '^\[Opciones\]' "$instdir/calculadora.ini" || fail "calculadora.ini holds no settings"
-cp "$instdir/calculadora.ini" "$tmp/settings.ini"
 
 # Pick mode, as a till starts it: Ctrl+Intro returns the value.
 mkdir -p "$(dirname "$out")"
@@ -158,9 +157,25 @@ wait_exit 30
 [ "$(od -An -c "$out" | tr -s ' ')" = " 1 2 . 5 \r \n" ] ||
     fail "result file holds '$(od -An -c "$out" 2>/dev/null)'"
 
+# The uninstaller while the calculator is open: the running program holds its
+# files, so it removes nothing and fails.
+wine "$instdir_win\\calculadora.exe" >"$tmp/open.log" 2>&1 &
+pid=$!
+wait_until 60 has_window Calculadora || fail "no window from the installed program"
+rc=0
+wine "$instdir_win\\desinstalar.exe" /S "_?=$instdir_win" >"$tmp/uninstall.log" 2>&1 || rc=$?
+[ "$rc" != 0 ] || fail "uninstalling a running calculator reported success"
+while read -r f; do
+    [ -f "$instdir/$f" ] || fail "uninstalling a running calculator removed ${f#./}"
+done < <(cd "$folder" && find . -type f ! -name LEEME.txt)
+wine reg query "$key" >/dev/null 2>&1 || fail "uninstalling a running calculator removed its entry"
+press_in Calculadora ctrl+q
+wait_exit 30
+
 # Silent uninstall. Without _?= the uninstaller copies itself to a temporary
 # folder, starts the copy and returns at once; with it, it runs in place and
 # returns when done, but cannot delete itself.
+cp "$instdir/calculadora.ini" "$tmp/settings.ini"
 rc=0
 wine "$instdir_win\\desinstalar.exe" /S "_?=$instdir_win" >"$tmp/uninstall.log" 2>&1 || rc=$?
 [ "$rc" = 0 ] || fail "silent uninstall ended with $rc"
