@@ -73,6 +73,9 @@ press_in() {
     xdotool key --clearmodifiers "$2"
 }
 
+[ -f "$setup" ] || fail "no installer $setup: install nsis and build the windows_installer target"
+[ -d "$folder" ] || fail "no portable folder $folder: build the windows_package target"
+
 # The installer must never ask for elevation (Wine would not show it).
 grep -aq 'level="asInvoker"' "$setup" || fail "the installer does not run as the invoking user"
 
