@@ -24,7 +24,7 @@ fail() {
     exit 1
 }
 
-# A Windows folder by its variable, as a Windows path and as a host path.
+# Where Wine keeps the per-user folders, as Windows paths and as host paths.
 win_var() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
 localappdata=$(win_var LOCALAPPDATA)
 appdata=$(win_var APPDATA)
