@@ -39,17 +39,15 @@ namespace {
 bool PrintToTerminal(const QString& text) {
 #ifdef Q_OS_WIN
     // A GUI program has no console of its own: use the one it was started
-    // from, unless the output already goes to a file or a pipe.
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
-        AttachConsole(ATTACH_PARENT_PROCESS)) {
-        FILE* console = nullptr;
-        freopen_s(&console, "CONOUT$", "w", stdout);
-    }
+    // from, unless the output already goes to a file or a pipe. (The C
+    // library cannot reopen a stream the program started without, so the
+    // console is written through its own handle.)
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (GetFileType(out) == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS))
+        out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     // A console would read UTF-8 bytes in its own code page and garble the
     // accents: it is given the text as UTF-16. Files and pipes get UTF-8.
-    // (No stream at all, as when started from the desktop: a negative number.)
-    const int fd = _fileno(stdout);
-    const auto out = fd >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(fd)) : INVALID_HANDLE_VALUE;
     DWORD mode = 0;
     if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
         const std::wstring wide = text.toStdWString();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QProgressDialog>
 
@@ -94,6 +95,12 @@ QString PrintHistoryLines(QPrinter& printer, const QStringList& lines, QWidget* 
 }
 
 QString PrintHistory(QWidget* parent, const QStringList& lines) {
+#ifdef Q_OS_WIN
+    // Windows' print dialog does not open without a printer; Qt's own offers
+    // a PDF file instead.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return QStringLiteral("no hay ninguna impresora instalada");
+#endif
     QPrinter printer(QPrinter::HighResolution);
     {
         QPrintDialog dialog(&printer, parent);

@@ -44,6 +44,13 @@ trap cleanup EXIT
 # and ctest would wait for them. A console reading a pipe that never ends
 # keeps them up: a console reading a pipe that this script holds open.
 wineboot --init >/dev/null 2>&1
+# A Wine folder has no Tahoma, the face behind "MS Shell Dlg" that Qt takes
+# for its windows, and Qt would fall back to a math face whose tall lines
+# leave line edits blank: DejaVu Sans stands in, as Segoe UI does on Windows.
+for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+        /v "$face" /d "DejaVu Sans" /f >/dev/null 2>&1
+done
 hold=$(mktemp -u "$build/.wine-hold.XXXXXX")
 mkfifo "$hold"
 wine cmd <"$hold" >/dev/null 2>&1 &

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -327,6 +328,20 @@ ModalDriver::Step PrintToFile(const QString& path) {
         dialog->accept();
     };
 }
+
+#ifdef Q_OS_WIN
+TEST_F(History, PrintWithoutAPrinterSaysSo) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this system has a printer";
+    TfrmCalc w(nullptr, IniPath());
+    w.AddHistory("1 + 1 = 2");
+    QString shown;
+    ModalDriver driver({ExpectBox({}, &shown)});
+    w.PrintHistoryClick();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(shown, QStringLiteral("No se pudo imprimir: no hay ninguna impresora instalada"));
+}
+#endif
 
 TEST_F(History, PrintGoesThroughThePrintDialogAndSaysWhyItFailed) {
 #ifdef Q_OS_WIN
