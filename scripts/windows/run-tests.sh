@@ -12,16 +12,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # compiled data, or it reads command lines and file names in ASCII ("ñ"
 # arrives as two other letters): a private copy serves where the system has
 # none.
-export LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
-if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
-    if [ ! -f "$build/locale/$LANG/LC_CTYPE" ]; then
+spanish=es_ES.UTF-8
+if [ "$(LC_ALL=$spanish locale charmap 2>/dev/null)" != UTF-8 ]; then
+    if [ ! -f "$build/locale/$spanish/LC_CTYPE" ]; then
         rm -rf "$build/locale"
         mkdir -p "$build/locale"
-        localedef -i es_ES -f UTF-8 "$build/locale/$LANG" >/dev/null 2>&1 || true
+        localedef -i es_ES -f UTF-8 "$build/locale/$spanish" >/dev/null 2>&1 || true
     fi
     export LOCPATH=$build/locale
-    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || { echo "no UTF-8 locale $LANG" >&2; exit 1; }
+    [ "$(LC_ALL=$spanish locale charmap 2>/dev/null)" = UTF-8 ] ||
+        { echo "no UTF-8 locale $spanish" >&2; exit 1; }
 fi
+export LANG=$spanish LC_ALL=$spanish
 # The test programs find Qt's DLLs and the MinGW runtime where they were built.
 qt=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1|p' "$build/CMakeCache.txt")
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")

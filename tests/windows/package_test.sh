@@ -4,6 +4,8 @@
 # own, and the zip holds the same files. Runs on the host, without Wine.
 # Usage: package_test.sh FOLDER ZIP OBJDUMP
 set -euo pipefail
+# objdump's words as this test reads them, whatever the run's language.
+export LC_ALL=C.UTF-8
 folder=$(realpath "${1:?portable folder}")
 zip=$(realpath "${2:?its zip}")
 objdump=${3:?x86_64-w64-mingw32-objdump}
