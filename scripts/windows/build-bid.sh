@@ -7,29 +7,17 @@
 # Needs root or sudo (a temporary deb-src entry for apt-get source).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/debian-source.sh"
 # The source of the version Debian ships here, installed or not.
 version=$(apt-cache policy libintelrdfpmath-dev | awk '/Candidate:/ {print $2}')
 cache=${CALC_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/calculadora-windows}
 out=$cache/bid-$version
 [ -f "$out/lib/libbid128.a" ] && { echo "$out"; exit 0; }
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 work=$cache/bid-build-$version
 mkdir -p "$work/obj"
 if ! ls "$work"/intelrdfpmath_*.orig.tar.* >/dev/null 2>&1; then
-    list=/etc/apt/sources.list.d/zz-calculadora-src.sources
-    uri=$(grep -h -E '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk '{print $2}' | grep -v security | head -n 1)
-    uri=${uri:-http://deb.debian.org/debian}
-    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$uri" | $sudo tee "$list" >/dev/null
-    trap '$sudo rm -f "$list"; $sudo apt-get update -qq >/dev/null 2>&1 || true' EXIT
-    $sudo apt-get update -qq >/dev/null
-    (cd "$work" && apt-get source --download-only -qq "intelrdfpmath=$version" >/dev/null)
-    $sudo rm -f "$list"
-    $sudo apt-get update -qq >/dev/null 2>&1 || true
-    trap - EXIT
+    fetch_debian_source intelrdfpmath "$version" "$work"
 fi
 rm -rf "$work/src"
 mkdir -p "$work/src"
@@ -38,12 +26,13 @@ src=$work/src/LIBRARY/src
 files="bid128 bid128_2_str_tables bid128_add bid128_compare bid128_div bid128_fma bid128_logb
  bid128_mul bid128_noncomp bid128_quantize bid128_scalb bid128_sqrt bid128_string bid64_to_bid128
  bid_convert_data bid_decimal_data bid_from_int bid_round"
+# -O1, as Debian builds it: the library's own tests loop at -O2.
 for f in $files; do
-    x86_64-w64-mingw32-gcc-posix -c -O2 -w -DWINDOWS -I"$src" -DDECIMAL_CALL_BY_REFERENCE=0 \
+    x86_64-w64-mingw32-gcc-posix -c -O1 -w -DWINDOWS -I"$src" -DDECIMAL_CALL_BY_REFERENCE=0 \
         -DDECIMAL_GLOBAL_ROUNDING=0 -DDECIMAL_GLOBAL_EXCEPTION_FLAGS=0 \
         "$src/$f.c" -o "$work/obj/$f.o"
 done
-x86_64-w64-mingw32-gcc-posix -c -O2 -w "$here/bid-stubs.c" -o "$work/obj/stubs.o"
+x86_64-w64-mingw32-gcc-posix -c -O1 -w "$here/bid-stubs.c" -o "$work/obj/stubs.o"
 mkdir -p "$out/include" "$out/lib"
 rm -f "$out/lib/libbid128.a"
 x86_64-w64-mingw32-ar rcs "$out/lib/libbid128.a.part" "$work"/obj/*.o

@@ -6,31 +6,19 @@
 # Needs root or sudo (a temporary deb-src entry for apt-get source).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/debian-source.sh"
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 cache=${CALC_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/calculadora-windows}
 prefix=$cache/qt-$version
 [ -f "$prefix/.complete" ] && { echo "$prefix"; exit 0; }
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 work=$cache/qt-build-$version
 mkdir -p "$work"
 src=$work/src
 if [ ! -f "$src/.patched" ]; then
     rm -rf "$src"
     if ! ls "$work"/qt6-base_*.dsc >/dev/null 2>&1; then
-        list=/etc/apt/sources.list.d/zz-calculadora-src.sources
-        uri=$(grep -h -E '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-            awk '{print $2}' | grep -v security | head -n 1)
-        uri=${uri:-http://deb.debian.org/debian}
-        printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-            "$uri" | $sudo tee "$list" >/dev/null
-        trap '$sudo rm -f "$list"; $sudo apt-get update -qq >/dev/null 2>&1 || true' EXIT
-        $sudo apt-get update -qq >/dev/null
-        (cd "$work" && apt-get source --download-only -qq "qt6-base=$version" >/dev/null)
-        $sudo rm -f "$list"
-        $sudo apt-get update -qq >/dev/null 2>&1 || true
-        trap - EXIT
+        fetch_debian_source qt6-base "$version" "$work"
     fi
     # dpkg-source unpacks the original sources and applies debian/patches/series.
     (cd "$work" && dpkg-source --no-check -x qt6-base_*.dsc src >/dev/null)
