@@ -41,7 +41,7 @@ if [ "$mode" = bench ]; then
 fi
 if [ "$mode" = windows ]; then
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-        wine wine64 nsis dpkg-dev)
+        wine wine64 nsis dpkg-dev locales)
 fi
 
 missing=()
