@@ -40,7 +40,8 @@ cmake -S "$src" -B "$build" -G Ninja \
     -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF >"$work/configure.log"
-cmake --build "$build" --parallel "$(nproc)"
+# Progress on stderr: stdout carries only the folder, for the caller.
+cmake --build "$build" --parallel "$(nproc)" >&2
 cmake --install "$build" >/dev/null
 touch "$prefix/.complete"
 echo "$prefix"
