@@ -11,6 +11,9 @@ folder=${2:?path to the portable folder}
 # No desktop entries on the host for the Start-menu shortcut.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 export WINEDEBUG=-all
+# e2e_wait_until: polls a condition with a deadline.
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 tmp=$(mktemp -d)
 pid=""
@@ -48,19 +51,11 @@ cleanup() {
 remove_installation
 trap cleanup EXIT
 
-wait_until() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.1
-    done
-}
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 # Waits for the background program to end; sets rc.
 wait_exit() {
-    wait_until "$1" bash -c "! kill -0 $pid" || fail "the program did not end"
+    e2e_wait_until "$1" bash -c "! kill -0 $pid" || fail "the program did not end"
     rc=0
     wait "$pid" || rc=$?
     pid=""
@@ -122,7 +117,7 @@ actual_kib=$(($(du -sb --apparent-size "$instdir" | cut -f1) / 1024))
 # Closed with Archivo > Salir, it writes its settings beside the exe.
 [ ! -e "$instdir/calculadora.ini" ] || fail "settings before the first start"
 wine start /unix "$link" >"$tmp/start.log" 2>&1 || fail "the Start-menu entry does not start"
-wait_until 60 has_window Calculadora || fail "no window from the Start-menu entry"
+e2e_wait_until 60 has_window Calculadora || fail "no window from the Start-menu entry"
 main=$(window_named Calculadora)
 # Started through the shell, it is no child of this script: Wine gives its
 # windows the process id.
@@ -132,19 +127,19 @@ has_other_window() { [ -n "$(other_window)" ]; }
 clipboard_has() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | grep -q "$1"; }
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers ctrl+s
-wait_until 30 has_other_window || fail "no message box for saving an empty history"
+e2e_wait_until 30 has_other_window || fail "no message box for saving an empty history"
 box=$(other_window)
 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers ctrl+c
-wait_until 10 clipboard_has 'historial está vacío' || fail "the message box copied nothing"
+e2e_wait_until 10 clipboard_has 'historial está vacío' || fail "the message box copied nothing"
 clipboard_has '^Aceptar *$' ||
     fail "Qt's texts are not Spanish: $(xclip -o -selection clipboard 2>/dev/null)"
 xdotool key --clearmodifiers Return
 no_other_window() { ! has_other_window; }
-wait_until 10 no_other_window || fail "the message box did not close"
+e2e_wait_until 10 no_other_window || fail "the message box did not close"
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers ctrl+q
-wait_until 30 bash -c "! kill -0 $pid" || fail "the program did not end"
+e2e_wait_until 30 bash -c "! kill -0 $pid" || fail "the program did not end"
 pid=""
 [ -f "$instdir/calculadora.ini" ] || fail "no calculadora.ini beside the installed exe"
 grep -q '^\[Opciones\]' "$instdir/calculadora.ini" || fail "calculadora.ini holds no settings"
@@ -153,7 +148,7 @@ grep -q '^\[Opciones\]' "$instdir/calculadora.ini" || fail "calculadora.ini hold
 mkdir -p "$(dirname "$out")"
 wine "$instdir_win\\calculadora.exe" --pick "--out=$out_win" --value=12,5 >"$tmp/pick.log" 2>&1 &
 pid=$!
-wait_until 60 has_window 'Calculadora - seleccionar valor' || fail "no pick-mode window"
+e2e_wait_until 60 has_window 'Calculadora - seleccionar valor' || fail "no pick-mode window"
 press_in 'Calculadora - seleccionar valor' ctrl+Return
 wait_exit 30
 [ "$rc" = 0 ] || fail "pick mode ended with $rc"
@@ -164,7 +159,7 @@ wait_exit 30
 # files, so it removes nothing and fails.
 wine "$instdir_win\\calculadora.exe" >"$tmp/open.log" 2>&1 &
 pid=$!
-wait_until 60 has_window Calculadora || fail "no window from the installed program"
+e2e_wait_until 60 has_window Calculadora || fail "no window from the installed program"
 rc=0
 wine "$instdir_win\\desinstalar.exe" /S "_?=$instdir_win" >"$tmp/uninstall.log" 2>&1 || rc=$?
 [ "$rc" != 0 ] || fail "uninstalling a running calculator reported success"
