@@ -5,9 +5,12 @@
 #   e2e_init              scratch folder $E2E_TMP, artifacts folder $E2E_ART
 #   e2e_start_xvfb        Xvfb on a free display; exports DISPLAY
 #   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
-#   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is mapped
+#   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is
+#                         mapped and has the focus
 #   e2e_confirm_traced_pick  finds the pick window of a traced start, presses Ctrl+Enter
-#   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC
+#   e2e_take_focus WIN    gives WIN the focus (poll it with e2e_wait_until)
+#   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC (fails with what
+#                         the process is doing)
 #   e2e_wait_until SECS CMD..  polls CMD until it succeeds
 #   e2e_close WIN         asks WIN to close, as its close box does (WM_DELETE_WINDOW)
 #   e2e_quit              Archivo > Salir (Ctrl+Q) and waits for E2E_PID to end
@@ -139,7 +142,16 @@ e2e_start() {
     "$@" >"$E2E_TMP/calc.out" 2>&1 &
     E2E_PID=$!
     e2e_wait_until 30 e2e_has_window "$E2E_PID" || e2e_fail "no window from $1"
-    xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
+    # Keys go to whichever window has the focus: none may be sent before it
+    # is there.
+    e2e_wait_until 10 e2e_take_focus "$E2E_WIN" || e2e_fail "window $E2E_WIN of $1 takes no focus"
+}
+
+# Gives WIN the focus; true once it has it. Polled: xdotool's own wait for
+# the focus would hold the caller for 15 s.
+e2e_take_focus() {
+    e2e_focus_is "$1" || xdotool windowfocus "$1" 2>/dev/null || true
+    e2e_focus_is "$1"
 }
 
 # strace for the program under test. LeakSanitizer cannot run under a tracer,
@@ -159,10 +171,26 @@ e2e_confirm_traced_pick() {
 }
 
 e2e_wait_exit() {
-    e2e_wait_until "$1" bash -c "! kill -0 $E2E_PID" || e2e_fail "process $E2E_PID did not end"
+    e2e_wait_until "$1" bash -c "! kill -0 $E2E_PID" ||
+        e2e_fail "process $E2E_PID did not end"$'\n'"$(e2e_describe "$E2E_PID")"
     E2E_RC=0
     wait "$E2E_PID" || E2E_RC=$?
     E2E_PID=""
+}
+
+# What a process that does not end is doing, and where the keys went: its
+# threads' states and kernel waits, the focus, every window on the display.
+e2e_describe() {
+    local task win
+    echo "--- process $1:"
+    for task in /proc/"$1"/task/*; do
+        echo "thread ${task##*/}: $(cut -d' ' -f3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+    done
+    echo "--- focus: $(xdotool getwindowfocus 2>&1)"
+    for win in $(xdotool search --all --onlyvisible --name '.' 2>/dev/null); do
+        echo "window $win: pid $(xdotool getwindowpid "$win" 2>&1) '$(xdotool getwindowname "$win" 2>&1)'"
+    done
+    e2e_screenshot "stuck-$1"
 }
 
 # Window geometry as WIN_X WIN_Y WIN_W WIN_H.

@@ -122,8 +122,7 @@ win_init() { # NAME EXE
 }
 
 win_focus() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
-    e2e_wait_until 10 e2e_focus_is "$1" || e2e_fail "window $1 does not take the focus"
+    e2e_wait_until 10 e2e_take_focus "$1" || e2e_fail "window $1 does not take the focus"
 }
 
 win_start() {
@@ -131,7 +130,6 @@ win_start() {
     cd "$(dirname "$WIN_EXE")"
     e2e_start wine "$WIN_EXE" "$@"
     cd - >/dev/null
-    win_focus "$E2E_WIN"
 }
 
 # Under Wine a whole-screen capture leaves every second top-level window
