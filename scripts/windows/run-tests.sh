@@ -31,7 +31,12 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 
-exec {fdout}< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+# The display takes only clients holding its own cookie, as the Linux tests'
+# does: no other program's window or key can take the focus.
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/lib.sh"
+export XAUTHORITY=$build/.xauthority
+e2e_write_cookie "$XAUTHORITY"
+exec {fdout}< <(Xvfb -displayfd 1 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
 read -r -u "$fdout" number
 export DISPLAY=:$number

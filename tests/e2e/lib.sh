@@ -3,7 +3,9 @@
 # Source it after `set -euo pipefail`; it installs an EXIT trap.
 #
 #   e2e_init              scratch folder $E2E_TMP, artifacts folder $E2E_ART
-#   e2e_start_xvfb        Xvfb on a free display; exports DISPLAY
+#   e2e_start_xvfb        Xvfb on a free display, for holders of its cookie only;
+#                         exports DISPLAY and XAUTHORITY
+#   e2e_write_cookie FILE  an X authority file with a new random cookie
 #   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
 #   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is
 #                         mapped and has the focus
@@ -32,6 +34,7 @@
 E2E_TMP=""
 E2E_ART=${CALC_TEST_ARTIFACTS:-/tmp/calc-test-artifacts}
 E2E_XVFB_PID=""
+E2E_XAUTH_DIR=""
 E2E_PID=""
 E2E_WIN=""
 E2E_RC=""
@@ -42,6 +45,7 @@ e2e_cleanup() {
     if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     if [ -n "$E2E_TMP" ]; then rm -rf "$E2E_TMP"; fi
+    if [ -n "$E2E_XAUTH_DIR" ]; then rm -rf "$E2E_XAUTH_DIR"; fi
     if [ -n "$E2E_ROOT_MODE" ]; then chmod "$E2E_ROOT_MODE" /; fi
 }
 
@@ -84,13 +88,28 @@ e2e_wait_until() {
     done
 }
 
+# An X authority file whose one random cookie holds for any display here.
+e2e_write_cookie() {
+    # Family "wild", no address, no display number, then the cookie.
+    { printf '\377\377\0\0\0\0\0\022MIT-MAGIC-COOKIE-1\0\020' && head -c 16 /dev/urandom; } >"$1"
+}
+
 e2e_start_xvfb() {
     local fifo="$E2E_TMP/displayfd" num=""
     mkfifo "$fifo"
+    # A cookie of its own: on a shared machine another program's clients can
+    # reach a local display by its number, and their windows or keys would
+    # take the focus. Readable by the other users that tests run as, whatever
+    # the scratch folder's mode.
+    E2E_XAUTH_DIR=$(mktemp -d)
+    chmod 711 "$E2E_XAUTH_DIR"
+    export XAUTHORITY="$E2E_XAUTH_DIR/xauthority"
+    e2e_write_cookie "$XAUTHORITY"
+    chmod 644 "$XAUTHORITY"
     # -noreset: the server must not reset (and drop new connections) each
     # time its last client, such as xdotool, disconnects.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" \
-        2>"$E2E_TMP/xvfb.log" &
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB_PID=$!
     read -r -t 20 num <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$num"

@@ -68,7 +68,7 @@ e2e_start_xvfb
 # that e2e_start waits on is the program's.
 AS_USER=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups
     env -i HOME="$USER_HOME" USER="$USER_NAME" LOGNAME="$USER_NAME" PATH=/usr/bin:/bin
-    DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
+    DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
 closes() {
     e2e_close "$E2E_WIN"
     e2e_wait_exit 10
@@ -113,7 +113,7 @@ mkdir -p "$E2E_TMP/cwd"
 chmod 777 "$E2E_TMP/cwd"
 NO_HOME=(setpriv --reuid="$USER_NAME" --regid="$USER_NAME" --init-groups
     env -i -C "$E2E_TMP/cwd" USER="$USER_NAME" PATH=/usr/bin:/bin XDG_CONFIG_HOME=relativa
-    DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
+    DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8)
 e2e_start "${NO_HOME[@]}" /usr/bin/calculadora
 xdotool key --clearmodifiers ctrl+h
 e2e_wait_until 10 e2e_has_line "$USER_INI" "Historial=0" ||
