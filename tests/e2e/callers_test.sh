@@ -76,7 +76,7 @@ closed_streams() { # CASE
     esac
     E2E_PID=$!
     e2e_wait_until 30 e2e_has_window "$E2E_PID" || e2e_fail "$1: no window"
-    e2e_wait_until 10 e2e_take_focus "$E2E_WIN" || e2e_fail "$1: the window takes no focus"
+    e2e_focus "$E2E_WIN" "$1"
     xdotool key --clearmodifiers ctrl+Return
     if ! e2e_wait_until 20 bash -c "! kill -0 $E2E_PID"; then
         kill -9 "$E2E_PID" 2>/dev/null || true

@@ -10,7 +10,7 @@
 #   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is
 #                         mapped and has the focus
 #   e2e_confirm_traced_pick  finds the pick window of a traced start, presses Ctrl+Enter
-#   e2e_take_focus WIN    gives WIN the focus (poll it with e2e_wait_until)
+#   e2e_focus WIN [WHAT]  gives WIN the focus, waited for (fails when it does not come)
 #   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC (fails with what
 #                         the process is doing)
 #   e2e_wait_until SECS CMD..  polls CMD until it succeeds
@@ -163,11 +163,14 @@ e2e_start() {
     e2e_wait_until 30 e2e_has_window "$E2E_PID" || e2e_fail "no window from $1"
     # Keys go to whichever window has the focus: none may be sent before it
     # is there.
-    e2e_wait_until 10 e2e_take_focus "$E2E_WIN" || e2e_fail "window $E2E_WIN of $1 takes no focus"
+    e2e_focus "$E2E_WIN" "$1"
 }
 
-# Gives WIN the focus; true once it has it. Polled: xdotool's own wait for
-# the focus would hold the caller for 15 s.
+# Gives WIN the focus and waits until it has it, or fails. Polled: xdotool's
+# own wait for the focus would hold the caller for 15 s.
+e2e_focus() { # WIN [WHAT]
+    e2e_wait_until 10 e2e_take_focus "$1" || e2e_fail "window $1${2:+ of $2} takes no focus"
+}
 e2e_take_focus() {
     e2e_focus_is "$1" || xdotool windowfocus "$1" 2>/dev/null || true
     e2e_focus_is "$1"

@@ -13,7 +13,7 @@ e2e_init
 # the option at once.
 still_responds() {
     local ini="${1%/*}/calculadora.ini"
-    e2e_wait_until 10 e2e_take_focus "$MAIN" || e2e_fail "the window takes no focus after $2"
+    e2e_focus "$MAIN" "the main window after $2"
     xdotool key --clearmodifiers ctrl+h
     e2e_wait_until 10 e2e_has_line "$ini" "Historial=0" || e2e_fail "no answer to Ctrl+H after $2"
 }

@@ -19,7 +19,7 @@ SAVED="$FOLDER/historial del día.txt"
 dialog() {
     e2e_wait_until 20 e2e_has_other_window "$1" || e2e_fail "no window titled $1"
     DIALOG=$(e2e_other_window "$1")
-    win_focus "$DIALOG"
+    e2e_focus "$DIALOG"
 }
 
 win_start
@@ -38,7 +38,7 @@ xdotool key Return
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the message box stayed open"
 
 # 2. Saving the history through Windows' own save dialog.
-win_focus "$MAIN"
+e2e_focus "$MAIN"
 xdotool type --delay 40 '2+3='
 xdotool key --clearmodifiers ctrl+s
 dialog '^Guardar historial$'
@@ -59,7 +59,7 @@ e2e_wait_until 20 test -s "$SAVED" || e2e_fail "the history was not saved: $(ls 
 e2e_expect_bytes "$SAVED" "2 + 3 = 5" "the saved history"
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
 
-win_focus "$MAIN"
+e2e_focus "$MAIN"
 e2e_close "$MAIN"
 e2e_wait_exit 20
 [ "$E2E_RC" = 0 ] || e2e_fail "closed: exit code $E2E_RC"

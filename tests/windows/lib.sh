@@ -7,9 +7,9 @@
 #   win_init NAME EXE     scratch folder C:\NAME ($WIN_ROOT on the Unix side),
 #                         the program laid out in C:\NAME\Calculadora ($WIN_EXE)
 #   win_path PATH         the C:\ form of a Unix path under C:
-#   win_start ARGS..      starts $WIN_EXE under Wine; sets E2E_PID and E2E_WIN
-#   win_focus WIN         gives WIN the keyboard: Wine drops synthetic key events,
-#                         so keys are sent as real ones to the focused window
+#   win_start ARGS..      starts $WIN_EXE under Wine; sets E2E_PID and E2E_WIN (focused)
+#   (Wine drops synthetic key events: keys are sent as real ones to the focused
+#   window, so another window is given the focus with e2e_focus WIN first.)
 #   win_shot WIN NAME     the window WIN alone, once its painting has settled, as
 #                         NAME.png in the artifacts folder
 #   win_dump WIN FILE     the window WIN alone as an xwd dump
@@ -119,10 +119,6 @@ win_init() { # NAME EXE
     cp "$2" "$WIN_ROOT/Calculadora/calculadora.exe"
     WIN_EXE=$WIN_ROOT/Calculadora/calculadora.exe
     rm -f "$WIN_ROOT/Calculadora/calculadora.ini"
-}
-
-win_focus() {
-    e2e_wait_until 10 e2e_take_focus "$1" || e2e_fail "window $1 does not take the focus"
 }
 
 win_start() {
