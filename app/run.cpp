@@ -2,6 +2,7 @@
 #include "cmdline.h"
 #include "resultfile.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QThread>
 
@@ -26,9 +27,18 @@ TSaveResult WriteResultFileAside(const TSaveTarget& target, const TDecimal& valu
 
 } // namespace
 
-void TPickSession::Deliver(const TDecimal& value) {
-    if (!FOutFile.isEmpty() && !WriteResultFileAside(FOutTarget, value))
-        FNotWritten = true;
+TSaveResult TPickSession::Deliver(const TDecimal& value) {
+    if (FOutFile.isEmpty())
+        return TSaveResult::Success();
+    const TSaveResult saved = WriteResultFileAside(FOutTarget, value);
+    FNotWritten = !saved.Ok();
+    if (saved.Ok())
+        return saved;
+    QString reason = saved.Error();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return TSaveResult::Failure(QStringLiteral("No se pudo devolver el resultado a %1: %2.")
+                                    .arg(QDir::toNativeSeparators(FOutFile), reason));
 }
 
 std::unique_ptr<TCalculatorRun> StartCalculator(const QStringList& args, const QString& iniPath) {
@@ -37,7 +47,7 @@ std::unique_ptr<TCalculatorRun> StartCalculator(const QStringList& args, const Q
     run->Session = TPickSession(line.OutFile);
     run->Window = std::make_unique<TfrmCalc>(nullptr, iniPath);
     TPickSession& session = run->Session;
-    run->Window->OnResult = [&session](const TDecimal& value) { session.Deliver(value); };
+    run->Window->OnResult = [&session](const TDecimal& value) { return session.Deliver(value); };
     run->Window->SetPickMode(line.Pick);
     if (line.StartValue)
         run->Window->SetInitialValue(*line.StartValue);

@@ -21,10 +21,11 @@ public:
 
     const QString& OutFile() const { return FOutFile; }
     // Writes the confirmed value to the result file, when one was named, on a
-    // thread of its own while the window goes on answering. No message on a
-    // failure: the caller learns of it from the exit code.
-    void Deliver(const TDecimal& value);
-    // 2 once a confirmed value could not be written, 0 otherwise.
+    // thread of its own while the window goes on answering. A failure says,
+    // for the user, where the value did not go and why; it stands until a
+    // later delivery succeeds.
+    TSaveResult Deliver(const TDecimal& value);
+    // 2 while the last confirmed value could not be written, 0 otherwise.
     int ExitCode() const { return FNotWritten ? 2 : 0; }
 
 private:

@@ -577,6 +577,10 @@ std::string TCalcEngine::Display() const {
     return FEntry;
 }
 
+bool TCalcEngine::ShowsError() const {
+    return FShown == TShown::Message || (FShown == TShown::Value && !FShownValue.IsFinite());
+}
+
 std::string TCalcEngine::ExpressionText() const {
     if (FPendingOp == opNone)
         return {};

@@ -90,6 +90,13 @@ public:
     std::string Display() const;
     bool MemorySet() const { return FMemorySet; }
     TCalcError Error() const { return FError; }
+    // An error message, or "Error" for a result out of range.
+    bool ShowsError() const;
+    // The operator waiting for its right operand, or opNone.
+    TCalcOp PendingOperator() const { return FPendingOp; }
+    // A right operand was entered (typed, loaded, recalled or computed) since
+    // the last operator or "=".
+    bool OperandEntered() const { return FHasEntry; }
     // The operation the last command completed; empty when it completed none.
     const std::string& HistoryLine() const { return FHistoryLine; }
 

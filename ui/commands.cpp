@@ -19,9 +19,29 @@ namespace {
 // Longer than any number the display can show, with room for blanks and grouping.
 constexpr qsizetype MaxPasteLength = 1000;
 
+bool IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void TfrmCalc::ExecuteCommand(int code) {
+    ClearNotice();
     if (const TKeyDef* key = FindKey(code))
         key->Call(*FEngine);
     AfterCommand();
@@ -41,13 +61,14 @@ void TfrmCalc::UpdateDisplay() {
     const qsizetype space = expr.indexOf(QLatin1Char(' '));
     if (space >= 0)
         expr = GroupThousands(expr.left(space)) + expr.mid(space);
-    FExprLabel->setText(expr);
+    FExprLabel->setText(FNotice.isEmpty() ? expr : FNotice);
 
     FMemoryLabel->setText(FEngine->MemorySet() ? QStringLiteral("M") : QString());
 
     // A changed name is what a screen reader speaks for the focused display:
     // "Resultado: 15", or the error's message as shown.
-    const QString spoken = QStringLiteral("Resultado: ") + FDisplayEdit->text();
+    const QString spoken =
+        FNotice.isEmpty() ? QStringLiteral("Resultado: ") + FDisplayEdit->text() : FNotice;
     if (FDisplayEdit->accessibleName() != spoken)
         FDisplayEdit->setAccessibleName(spoken);
     // The pending operation, heard when an operator leaves the number as it was.
@@ -58,6 +79,18 @@ void TfrmCalc::UpdateDisplay() {
         FEngine->MemorySet() ? QStringLiteral("Memoria en uso") : QStringLiteral("Memoria vacía");
     if (FMemoryLabel->accessibleName() != memory)
         FMemoryLabel->setAccessibleName(memory);
+}
+
+void TfrmCalc::ShowNotice(const QString& text) {
+    FNotice = text;
+    UpdateDisplay();
+}
+
+void TfrmCalc::ClearNotice() {
+    if (FNotice.isEmpty())
+        return;
+    FNotice.clear();
+    UpdateDisplay();
 }
 
 void TfrmCalc::KeypadButtonClick(TCalcButton* sender) {
@@ -92,6 +125,10 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
 
     auto* key = static_cast<QKeyEvent*>(event);
+    // The next key takes a notice away and still does its own work; a
+    // modifier alone is only the start of a key.
+    if (!IsModifierKey(key->key()))
+        ClearNotice();
     if (TriggerKeypadShortcut(*key))
         return true;
     if (FormKeyDown(key->key(), key->modifiers()))
@@ -136,13 +173,16 @@ void TfrmCalc::CopyClick() {
 }
 
 void TfrmCalc::PasteClick() {
+    ClearNotice();
     // No number is this long; a huge text is not worth reading through.
     const QString text = QGuiApplication::clipboard()->text();
-    if (text.size() > MaxPasteLength)
-        return;
     TDecimal value;
-    if (!TryParseNumber(text, value))
+    if (text.size() > MaxPasteLength || !TryParseNumber(text, value)) {
+        // The number on the display stays; the user must know it is not the
+        // one copied.
+        ShowNotice(QStringLiteral("El portapapeles no contiene un número"));
         return;
+    }
     FEngine->SetValue(value);
     UpdateDisplay();
 }

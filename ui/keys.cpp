@@ -30,11 +30,17 @@ constexpr TKeyboardKey Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoMo
 constexpr TKeyboardKey Type(char16_t character) {
     return {0, Qt::NoModifier, character};
 }
+// The numeric keypad's key as it comes with Num Lock off (Inicio for 7,
+// Supr for the decimal key): a cashier's keypad types digits either way.
+constexpr TKeyboardKey Pad(int key) {
+    return {key, Qt::NoModifier, 0, true};
+}
 
 // The keyboard keys of a row.
-constexpr std::array<TKeyboardKey, 3> On(TKeyboardKey a = {}, TKeyboardKey b = {},
-                                         TKeyboardKey c = {}) {
-    return {a, b, c};
+constexpr std::array<TKeyboardKey, 5> On(TKeyboardKey a = {}, TKeyboardKey b = {},
+                                         TKeyboardKey c = {}, TKeyboardKey d = {},
+                                         TKeyboardKey e = {}) {
+    return {a, b, c, d, e};
 }
 
 constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
@@ -138,21 +144,21 @@ const TKeyDef Keys[] = {
      .Kind = bkDigit,
      .Command = 7,
      .Call = Digits<7>,
-     .Keyboard = On(Type('7')),
+     .Keyboard = On(Type('7'), Pad(Qt::Key_Home)),
      .SpokenName = "Siete"},
     {.Row = 2,
      .Caption = "8",
      .Kind = bkDigit,
      .Command = 8,
      .Call = Digits<8>,
-     .Keyboard = On(Type('8')),
+     .Keyboard = On(Type('8'), Pad(Qt::Key_Up)),
      .SpokenName = "Ocho"},
     {.Row = 2,
      .Caption = "9",
      .Kind = bkDigit,
      .Command = 9,
      .Call = Digits<9>,
-     .Keyboard = On(Type('9')),
+     .Keyboard = On(Type('9'), Pad(Qt::Key_PageUp)),
      .SpokenName = "Nueve"},
     {.Row = 2,
      .Caption = "\u00D7",
@@ -177,21 +183,21 @@ const TKeyDef Keys[] = {
      .Kind = bkDigit,
      .Command = 4,
      .Call = Digits<4>,
-     .Keyboard = On(Type('4')),
+     .Keyboard = On(Type('4'), Pad(Qt::Key_Left)),
      .SpokenName = "Cuatro"},
     {.Row = 3,
      .Caption = "5",
      .Kind = bkDigit,
      .Command = 5,
      .Call = Digits<5>,
-     .Keyboard = On(Type('5')),
+     .Keyboard = On(Type('5'), Pad(Qt::Key_Clear)),
      .SpokenName = "Cinco"},
     {.Row = 3,
      .Caption = "6",
      .Kind = bkDigit,
      .Command = 6,
      .Call = Digits<6>,
-     .Keyboard = On(Type('6')),
+     .Keyboard = On(Type('6'), Pad(Qt::Key_Right)),
      .SpokenName = "Seis"},
     {.Row = 3,
      .Caption = "\u2212",
@@ -216,21 +222,21 @@ const TKeyDef Keys[] = {
      .Kind = bkDigit,
      .Command = 1,
      .Call = Digits<1>,
-     .Keyboard = On(Type('1')),
+     .Keyboard = On(Type('1'), Pad(Qt::Key_End)),
      .SpokenName = "Uno"},
     {.Row = 4,
      .Caption = "2",
      .Kind = bkDigit,
      .Command = 2,
      .Call = Digits<2>,
-     .Keyboard = On(Type('2')),
+     .Keyboard = On(Type('2'), Pad(Qt::Key_Down)),
      .SpokenName = "Dos"},
     {.Row = 4,
      .Caption = "3",
      .Kind = bkDigit,
      .Command = 3,
      .Call = Digits<3>,
-     .Keyboard = On(Type('3')),
+     .Keyboard = On(Type('3'), Pad(Qt::Key_PageDown)),
      .SpokenName = "Tres"},
     {.Row = 4,
      .Caption = "+",
@@ -264,7 +270,7 @@ const TKeyDef Keys[] = {
      .Kind = bkDigit,
      .Command = 0,
      .Call = Digits<0>,
-     .Keyboard = On(Type('0')),
+     .Keyboard = On(Type('0'), Pad(Qt::Key_Insert)),
      .SpokenName = "Cero"},
     {.Row = 5,
      .Caption = "00",
@@ -289,7 +295,7 @@ const TKeyDef Keys[] = {
      .Kind = bkDigit,
      .Command = cmdDecimal,
      .Call = Call<&E::InputDecimal>,
-     .Keyboard = On(Type('.'), Type(',')),
+     .Keyboard = On(Type('.'), Type(','), Pad(Qt::Key_Delete)),
      .KeyName = ". o ,",
      .Hint = "Separador decimal",
      .SpokenName = "Separador decimal"},
@@ -298,7 +304,9 @@ const TKeyDef Keys[] = {
      .Kind = bkEquals,
      .Command = cmdEquals,
      .Call = Call<&E::Equals>,
-     .Keyboard = On(Press(Qt::Key_Return), Press(Qt::Key_Enter), Type('=')),
+     // Mayús+Intro is a slip of the finger on the way to Intro, never a confirm.
+     .Keyboard = On(Press(Qt::Key_Return), Press(Qt::Key_Return, Qt::ShiftModifier),
+                    Press(Qt::Key_Enter), Press(Qt::Key_Enter, Qt::ShiftModifier), Type('=')),
      .KeyName = "Intro o =",
      .Hint = "Calcular resultado",
      .SpokenName = "Igual"},
@@ -349,8 +357,16 @@ const TKeyDef* FindKey(int command) {
 
 int PressedKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers held = modifiers & HeldModifiers;
-    return CommandOfKeyboardKey(
-        [&](const TKeyboardKey& k) { return k.Key == key && k.Modifiers == held; });
+    // The keypad's keys first: its Supr is the decimal key, not CE.
+    if ((modifiers & Qt::KeypadModifier) && !(held & ~Qt::ShiftModifier)) {
+        const int pad =
+            CommandOfKeyboardKey([&](const TKeyboardKey& k) { return k.NumPad && k.Key == key; });
+        if (pad >= 0)
+            return pad;
+    }
+    return CommandOfKeyboardKey([&](const TKeyboardKey& k) {
+        return !k.NumPad && k.Key == key && k.Modifiers == held;
+    });
 }
 
 int TypedCharacterCommand(const QString& text, Qt::KeyboardModifiers modifiers) {
@@ -371,12 +387,4 @@ QString ShownHint(const TKeyDef& key) {
 
 QString SpokenHint(const TKeyDef& key) {
     return HintText(key, QLatin1StringView(". "));
-}
-
-QString WithoutAccents(const QString& text) {
-    // Acute accents and diaeresis go; the tilde of ñ stays.
-    QString plain = text.normalized(QString::NormalizationForm_D);
-    plain.remove(QChar(0x0301));
-    plain.remove(QChar(0x0308));
-    return plain.normalized(QString::NormalizationForm_C);
 }

@@ -17,11 +17,14 @@ constexpr Qt::KeyboardModifiers HeldModifiers =
 enum class TShownWhen { Always, Show00, Show000 };
 
 // A keyboard key of a function: a key pressed with exactly the given held
-// modifiers, or a character typed. Both zero: no key.
+// modifiers, or a character typed. Both zero: no key. A NumPad key is the
+// numeric keypad's key that sends Key while Num Lock is off, with or without
+// Mayús.
 struct TKeyboardKey {
     int Key = 0;
     Qt::KeyboardModifiers Modifiers;
     char16_t Character = 0;
+    bool NumPad = false;
 };
 
 // One key: where it sits and how it looks, the engine call it runs, its
@@ -33,7 +36,7 @@ struct TKeyDef {
     int Kind = 0;                  // TCalcButtonKind
     int Command = -1;
     void (*Call)(TCalcEngine&) = nullptr;
-    std::array<TKeyboardKey, 3> Keyboard{}; // besides the digits and the regional decimal sign
+    std::array<TKeyboardKey, 5> Keyboard{}; // besides the digits and the regional decimal sign
     const char* KeyName = "";               // the keyboard key as named in the hint; empty: none
     const char* Hint = "";                  // empty: no tooltip
     const char* SpokenName = "";
@@ -56,5 +59,3 @@ QString ShownHint(const TKeyDef& key);
 // The same as a screen reader speaks it, a pause for the line break.
 QString SpokenHint(const TKeyDef& key);
 
-// The text with its acute accents and diaeresis taken off (the tilde of ñ stays).
-QString WithoutAccents(const QString& text);

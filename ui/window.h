@@ -37,16 +37,23 @@ public:
     // Program start and pick mode.
     void SetPickMode(bool on);
     void SetInitialValue(const TDecimal& value);
-    // Hands the value on the display to OnResult, then closes the window.
+    // Completes a pending operation as "=" would, hands the value to
+    // OnResult and closes the window. Refused, with a notice above the
+    // number, while the display shows an error or an operator waits for its
+    // operand. A value that could not be handed over is offered again until
+    // the user gives up.
     void ReturnResult();
-    // Takes the value the user confirms in pick mode.
-    std::function<void(const TDecimal&)> OnResult;
+    // Takes the value the user confirms in pick mode; a failure says why, in
+    // a sentence the user reads.
+    std::function<TSaveResult(const TDecimal&)> OnResult;
 
     // Commands.
     void ExecuteCommand(int code);
     void UpdateDisplay();
     void CopyClick();
     void PasteClick();
+    // A short word above the number, also spoken, until the next key.
+    void ShowNotice(const QString& text);
 
     // Keypad.
     void RebuildLastRow();
@@ -109,6 +116,8 @@ protected:
     bool FPickMode = false;
     // Confirmed again while the first value is being handed over.
     bool FReturningResult = false;
+    // Shown above the number in place of the expression until the next key.
+    QString FNotice;
 
     QWidget* FMainPanel = nullptr;
     QWidget* FDisplayPanel = nullptr;
@@ -146,6 +155,9 @@ private:
     // Handlers and steps that only the window itself runs.
     void ReturnResultClick();
     void AfterCommand();
+    void ClearNotice();
+    // The box that offers to hand a result over again.
+    bool AskRetryResult(const QString& problem);
     void KeypadButtonClick(TCalcButton* sender);
     // Both return true when the key was taken.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);

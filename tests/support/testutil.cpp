@@ -148,9 +148,7 @@ QListView* HistoryList(QWidget* window) {
 void SendResultsTo(TfrmCalc* window, const QString& path) {
     window->OnResult = nullptr;
     if (!path.isEmpty())
-        window->OnResult = [path](const TDecimal& value) {
-            static_cast<void>(WriteResultFile(path, value));
-        };
+        window->OnResult = [path](const TDecimal& value) { return WriteResultFile(path, value); };
 }
 
 void TypeKeys(QWidget* target, const QString& keys) {

@@ -140,6 +140,54 @@ TEST(KeyboardKeys, LeaveTheOtherKeysAlone) {
     EXPECT_EQ(PressedKeyCommand(Qt::Key_F9, Qt::KeypadModifier), cmdSign);
 }
 
+TEST(KeyboardKeys, TheNumericKeypadTypesDigitsWhateverNumLockSays) {
+    constexpr Qt::KeyboardModifiers Pad = Qt::KeypadModifier;
+    constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+    struct Case {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Command;
+    };
+    const Case cases[] = {
+        // What the keypad sends with Num Lock off, with and without Mayús.
+        {Qt::Key_Insert, Pad, 0},
+        {Qt::Key_End, Pad, 1},
+        {Qt::Key_Down, Pad, 2},
+        {Qt::Key_PageDown, Pad, 3},
+        {Qt::Key_Left, Pad, 4},
+        {Qt::Key_Clear, Pad, 5},
+        {Qt::Key_Right, Pad, 6},
+        {Qt::Key_Home, Pad | Shift, 7},
+        {Qt::Key_Up, Pad, 8},
+        {Qt::Key_PageUp, Pad | Shift, 9},
+        {Qt::Key_Delete, Pad, cmdDecimal},
+        {Qt::Key_Delete, Pad | Shift, cmdDecimal},
+        // The main keyboard's keys keep their meaning.
+        {Qt::Key_Delete, Qt::NoModifier, cmdClearEntry},
+        {Qt::Key_Home, Qt::NoModifier, -1},
+        {Qt::Key_End, Qt::ControlModifier | Pad, -1},
+        // Intro, with a slip of Mayús, is "="; only Ctrl+Intro confirms.
+        {Qt::Key_Return, Qt::NoModifier, cmdEquals},
+        {Qt::Key_Return, Shift, cmdEquals},
+        {Qt::Key_Enter, Pad, cmdEquals},
+        {Qt::Key_Enter, Pad | Shift, cmdEquals},
+        {Qt::Key_Return, Qt::ControlModifier, -1},
+        {Qt::Key_Enter, Qt::ControlModifier | Pad, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PressedKeyCommand(c.Key, c.Modifiers), c.Command) << c.Key << " " << c.Modifiers;
+}
+
+TEST_F(KeyboardTest, ACashierTypesAnAmountOnTheKeypadWithNumLockOff) {
+    Type("50-");
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_Home, Qt::Key_Delete, Qt::Key_Up,
+                              Qt::Key_Clear, Qt::Key_Enter})
+        QTest::keyClick(Form.get(), key, Qt::KeypadModifier);
+    EXPECT_EQ(Display(), "12.15");
+    ASSERT_FALSE(Form->HistoryLines().isEmpty());
+    EXPECT_EQ(Form->HistoryLines().back(), "50 - 37.85 = 12.15");
+}
+
 TEST_F(KeyboardTest, SpaceOnTheHistoryListRecallsTheSelectedLine) {
     Type("2+3=4*5=");
     QListView* list = HistoryList(Form.get());

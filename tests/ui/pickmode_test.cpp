@@ -3,7 +3,10 @@
 #include "testutil.h"
 #include "window.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,26 +65,85 @@ TEST_F(PickMode, ShowsTheAcceptStripEnablesTheMenuItemAndSaysSoInTheCaption) {
 struct ReturnCase {
     const char* Keys;
     const char* Bytes;
+    const char* HistoryLine; // the line the confirm adds; empty: none
 };
 
 class Returned : public PickMode, public ::testing::WithParamInterface<ReturnCase> {};
 
-TEST_P(Returned, IsTheNumberOnTheDisplayWithoutApplyingThePendingOperator) {
+TEST_P(Returned, IsTheNumberOnTheDisplayAfterCompletingThePendingOperation) {
     Keys(GetParam().Keys);
+    const qsizetype linesBefore = Form->HistoryLines().size();
     Form->ReturnResult();
     EXPECT_EQ(ReadFile(Out), GetParam().Bytes);
     EXPECT_FALSE(Form->isVisible());
+    const QStringList added = Form->HistoryLines().mid(linesBefore);
+    EXPECT_EQ(added, *GetParam().HistoryLine ? QStringList{GetParam().HistoryLine} : QStringList{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Returned,
-                         ::testing::Values(ReturnCase{"12.", "12\r\n"}, ReturnCase{"", "0\r\n"},
-                                           ReturnCase{"7*6", "6\r\n"}, ReturnCase{"7*6=", "42\r\n"},
-                                           ReturnCase{"5/0=", "0\r\n"},
-                                           ReturnCase{"0.5-0.75=", "-0.25\r\n"},
-                                           ReturnCase{"1/3=", "0.333333333333333\r\n"},
-                                           ReturnCase{"100/3=*3=", "100\r\n"},
-                                           ReturnCase{"10.2-10=", "0.2\r\n"},
-                                           ReturnCase{"2@", "1.4142135623731\r\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Returned,
+    ::testing::Values(ReturnCase{"12.", "12\r\n", ""}, ReturnCase{"", "0\r\n", ""},
+                      ReturnCase{"7*6", "42\r\n", "7 * 6 = 42"},
+                      ReturnCase{"7*6=", "42\r\n", ""}, ReturnCase{"5+3", "8\r\n", "5 + 3 = 8"},
+                      // A discount: the percent is the operand, then "=" is applied.
+                      ReturnCase{"49.90-20%", "39.92\r\n", "49.9 - 9.98 = 39.92"},
+                      ReturnCase{"0.5-0.75=", "-0.25\r\n", ""},
+                      ReturnCase{"1/3=", "0.333333333333333\r\n", ""},
+                      ReturnCase{"100/3=*3=", "100\r\n", ""},
+                      ReturnCase{"10.2-10=", "0.2\r\n", ""},
+                      ReturnCase{"2@", "1.4142135623731\r\n", ""},
+                      ReturnCase{"10+9@", "13\r\n", "10 + 3 = 13"}));
+
+struct RefusedCase {
+    const char* Keys;
+    const char* Notice;
+};
+
+class Refused : public PickMode, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, WritesNothingKeepsTheWindowAndSaysWhy) {
+    WriteFile(Out, "41\r\n");
+    Keys(GetParam().Keys);
+    const QString shown = DisplayText(Form.get());
+    Form->ReturnResult();
+    EXPECT_EQ(ReadFile(Out), "41\r\n");
+    EXPECT_TRUE(Form->isVisible());
+    const QString notice = QString::fromUtf8(GetParam().Notice);
+    EXPECT_EQ(ExpressionText(Form.get()), notice);
+    // Spoken as results are: the display's name changes.
+    EXPECT_EQ(DisplayField(Form.get())->accessibleName(), notice);
+    EXPECT_EQ(DisplayText(Form.get()), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Refused,
+    ::testing::Values(
+        RefusedCase{"5/0=", "Corrija el error antes de devolver el resultado"},
+        RefusedCase{"1/0", "Corrija el error antes de devolver el resultado"},
+        RefusedCase{"50-", "Complete la operación antes de devolver el resultado"},
+        RefusedCase{"50-8\x7f", "Complete la operación antes de devolver el resultado"},
+        RefusedCase{"50-8\b", "Complete la operación antes de devolver el resultado"}));
+
+TEST_F(PickMode, TheNextKeyTakesTheNoticeAwayAndDoesItsOwnWork) {
+    Keys("50-");
+    Form->ReturnResult();
+    ASSERT_TRUE(Form->isVisible());
+    Keys("8");
+    EXPECT_EQ(ExpressionText(Form.get()), QStringLiteral("50 -"));
+    EXPECT_EQ(DisplayText(Form.get()), QStringLiteral("8"));
+    EXPECT_EQ(DisplayField(Form.get())->accessibleName(), QStringLiteral("Resultado: 8"));
+    Form->ReturnResult();
+    EXPECT_EQ(ReadFile(Out), "42\r\n");
+}
+
+TEST_F(PickMode, AnOperandFromMemoryCompletesTheOperation) {
+    Keys("4");
+    QTest::keyClick(Form.get(), Qt::Key_M, Qt::ControlModifier); // MS
+    Keys("\x1b" "10+");
+    QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier); // MR
+    Form->ReturnResult();
+    EXPECT_EQ(ReadFile(Out), "14\r\n");
+}
 
 TEST_F(PickMode, StartValueUnderCommaSettingsStillReturnsAFullStop) {
     Form.reset();
@@ -134,22 +196,77 @@ TEST_F(PickMode, AnExistingFileIsReplacedWhole) {
     EXPECT_EQ(ReadFile(Out), "3\r\n");
 }
 
-TEST_F(PickMode, AnUnwritableTargetWritesNothingAndStillCloses) {
+// The box a failed confirm shows: its text, then the answer.
+ModalDriver::Step AnswerRetryBox(bool retry, QString* text, std::function<void()> before = {}) {
+    return [retry, text, before](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Calculadora"));
+        *text = box->text();
+        QStringList captions;
+        for (QAbstractButton* b : box->buttons())
+            captions << b->text();
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{"Cancelar", "Reintentar"}));
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Reintentar"));
+        if (before)
+            before();
+        if (retry)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    };
+}
+
+TEST_F(PickMode, AnUnwritableTargetOffersToTryAgainThenClosesWhenTheUserGivesUp) {
     const QString missing = Dir.filePath(QStringLiteral("no/such/folder/r.txt"));
     const QString folder = Dir.filePath(QStringLiteral("a-folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& target : {missing, folder, QString()}) {
+    for (const QString& target : {missing, folder}) {
+        SCOPED_TRACE(target.toStdString());
         Form->show();
         SendResultsTo(Form.get(), target);
         Keys("9");
+        QString first, second;
+        ModalDriver driver{AnswerRetryBox(true, &first), AnswerRetryBox(false, &second)};
         Form->ReturnResult();
-        EXPECT_FALSE(Form->isVisible()) << target.toStdString();
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(driver.Unexpected, 0);
+        EXPECT_TRUE(first.startsWith(QStringLiteral("No se pudo devolver el resultado a ")))
+            << first.toStdString();
+        EXPECT_TRUE(first.contains(QDir::toNativeSeparators(target))) << first.toStdString();
+        EXPECT_TRUE(first.endsWith(QLatin1Char('.')));
+        EXPECT_FALSE(first.endsWith(QStringLiteral("..")));
+        EXPECT_EQ(second, first);
+        EXPECT_FALSE(Form->isVisible());
     }
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QDir(Dir.filePath(QStringLiteral("no"))).exists());
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{}) << "no stray temporary";
+}
+
+TEST_F(PickMode, TryingAgainWritesOnceTheCauseIsGone) {
+    // A folder stands where the result file goes; the user moves it away.
+    ASSERT_TRUE(QDir().mkpath(Out));
+    Keys("12.5");
+    QString text;
+    ModalDriver driver{
+        AnswerRetryBox(true, &text, [this] { ASSERT_TRUE(QDir().rmdir(Out)); })};
+    Form->ReturnResult();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(ReadFile(Out), "12.5\r\n");
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(PickMode, WithoutAResultFileTheConfirmOnlyCloses) {
+    SendResultsTo(Form.get(), QString());
+    Keys("9");
+    ModalDriver driver;
+    Form->ReturnResult();
+    EXPECT_EQ(driver.Unexpected, 0);
+    EXPECT_FALSE(Form->isVisible());
 }
 
 TEST_F(PickMode, ClosingAnyOtherWayLeavesAnEarlierResultAndTheSettingsUntouched) {
