@@ -55,7 +55,7 @@ QStringList ThousandsNeighbours(const QString& thousands) {
     return {thousands};
 }
 
-// grouping with the blanks added: web pages and spreadsheets group with them
+// The grouping separators and the blanks: web pages and spreadsheets group with them
 // under any settings.
 QStringList WithBlanks(QStringList grouping, const QString& decimal) {
     for (const QString& b : Blanks())
@@ -239,7 +239,7 @@ bool LooksGroupedByPoint(const QString& s, const TNumberFormat& format) {
         return false;
     static const QRegularExpression Grouped(QStringLiteral("^-?([0-9]{1,3})\\.[0-9]{3}$"));
     const QRegularExpressionMatch m = Grouped.match(s);
-    return m.hasMatch() && m.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return m.hasMatch() && m.captured(1).count(QLatin1Char('0')) < m.capturedLength(1);
 }
 
 } // namespace
