@@ -4,6 +4,7 @@
 #include "ucalcengine.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -35,17 +36,42 @@ bool IsSign(QChar c) {
     return c == QLatin1Char('-') || c == QLatin1Char('+');
 }
 
+// The blanks that programs group digits with: space, no-break, narrow
+// no-break and thin space.
+const QStringList& Blanks() {
+    static const QStringList blanks = {QStringLiteral(" "), QStringLiteral("\u00A0"),
+                                       QStringLiteral("\u202F"), QStringLiteral("\u2009")};
+    return blanks;
+}
+
 // Thousands separators that other programs write where the locale has one of
 // them: the blanks stand in for one another, and the ASCII apostrophe for
 // U+2019.
 QStringList ThousandsNeighbours(const QString& thousands) {
-    static const QStringList Blanks = {QStringLiteral(" "), QStringLiteral("\u00A0"),
-                                       QStringLiteral("\u202F"), QStringLiteral("\u2009")};
-    if (Blanks.contains(thousands))
-        return Blanks;
+    if (Blanks().contains(thousands))
+        return Blanks();
     if (thousands == QStringLiteral("\u2019"))
         return {thousands, QStringLiteral("'")};
     return {thousands};
+}
+
+// The grouping separators and the blanks: web pages and spreadsheets group with them
+// under any settings.
+QStringList WithBlanks(QStringList grouping, const QString& decimal) {
+    for (const QString& b : Blanks())
+        if (b != decimal && !grouping.contains(b))
+            grouping += b;
+    return grouping;
+}
+
+// Separators that may group one number together: any blanks, the two
+// apostrophes; every other separator only with itself.
+QString SeparatorKind(const QString& sep) {
+    if (Blanks().contains(sep))
+        return QStringLiteral(" ");
+    if (sep == QStringLiteral("\u2019"))
+        return QStringLiteral("'");
+    return sep;
 }
 
 bool ParseWith(const QString& s, const QString& decimal, TDecimal& value) {
@@ -56,12 +82,16 @@ bool ParseWith(const QString& s, const QString& decimal, TDecimal& value) {
                        value);
 }
 
+enum class TReading { None, Read, Mixed };
+
 // Reads s written with the decimal separator and any of the grouping
 // separators, which may stand only between groups of three digits of the
-// integer part, the first group one to three digits long: "1.234.567,25",
-// never "12.50" or "1.2.3".
-bool ReadGrouped(const QString& s, const QString& decimal, const QStringList& grouping,
-                 TDecimal& value) {
+// integer part, the first group one to three digits long and not all zeros:
+// "1.234.567,25", never "12.50", "0.500" or "1.2.3". Separators of different
+// kinds ("1 234,567" where "," groups) give Mixed where they would otherwise
+// read: a reading never taken, and no other is tried.
+TReading ReadGrouped(const QString& s, const QString& decimal, const QStringList& grouping,
+                     TDecimal& value) {
     QString plain;
     plain.reserve(s.size());
     qsizetype p = 0;
@@ -69,8 +99,12 @@ bool ReadGrouped(const QString& s, const QString& decimal, const QStringList& gr
         plain += s[p++];
     qsizetype group = 0; // digits since the start or the last separator
     bool grouped = false;
+    bool zeros = true; // every digit so far is 0
+    bool mixed = false;
+    QString kind;
     while (p < s.size()) {
         if (IsAsciiDigit(s[p])) {
+            zeros = zeros && s[p] == QLatin1Char('0');
             plain += s[p++];
             ++group;
             continue;
@@ -83,19 +117,31 @@ bool ReadGrouped(const QString& s, const QString& decimal, const QStringList& gr
         if (sep == grouping.end())
             break;
         if (group == 0 || group > 3 || (grouped && group != 3))
-            return false;
+            return TReading::None;
+        // Nobody groups a leading zero: "0.500" is a fraction, never 500.
+        if (!grouped && zeros)
+            return TReading::None;
+        const QString k = SeparatorKind(*sep);
+        mixed = mixed || (grouped && k != kind);
+        kind = k;
         grouped = true;
         group = 0;
         p += sep->size();
     }
     if (grouped && group != 3)
-        return false;
+        return TReading::None;
     const QStringView rest = QStringView(s).mid(p);
     for (const QString& g : grouping)
         if (rest.contains(g))
-            return false;
+            return TReading::None;
     plain += rest;
-    return ParseWith(plain, decimal, value);
+    TDecimal read;
+    if (!ParseWith(plain, decimal, read))
+        return TReading::None;
+    if (mixed)
+        return TReading::Mixed;
+    value = read;
+    return TReading::Read;
 }
 
 // Blanks and control characters at either end, the no-break ones too.
@@ -117,6 +163,83 @@ QString Stripped(const QString& s, bool (*trimmed)(QChar)) {
     while (end > begin && trimmed(s[end - 1]))
         --end;
     return WithAsciiDigits(s.mid(begin, end - begin));
+}
+
+// The length of the currency sign or code at the start (atEnd false) or the
+// end of s, 0 when there is none.
+qsizetype CurrencyLength(QStringView s, bool atEnd) {
+    static const QStringList Currencies = {QStringLiteral("EUR"), QStringLiteral("USD"),
+                                           QStringLiteral("GBP"), QStringLiteral("\u20AC"),
+                                           QStringLiteral("$"),   QStringLiteral("\u00A3")};
+    for (const QString& c : Currencies)
+        if (atEnd ? s.endsWith(c) : s.startsWith(c))
+            return c.size();
+    return 0;
+}
+
+QStringView TrimmedView(QStringView s) {
+    while (!s.isEmpty() && IsTrimmed(s.front()))
+        s = s.mid(1);
+    while (!s.isEmpty() && IsTrimmed(s.back()))
+        s.chop(1);
+    return s;
+}
+
+// The number inside a pasted amount: without one currency before or after it,
+// the parentheses of an accounting negative turned into a "-", the minus
+// sign U+2212 as "-". False when the decorations contradict each other or
+// stand twice: "(-12,50)", "-€-12,50", "€12,50 EUR".
+bool UndecoratedNumber(const QString& text, QString& number) {
+    QString minus = text;
+    minus.replace(QChar(0x2212), QLatin1Char('-'));
+    QStringView s = minus;
+    bool parenthesised = false;
+    if (s.startsWith(QLatin1Char('(')) || s.endsWith(QLatin1Char(')'))) {
+        if (s.size() < 2 || !s.startsWith(QLatin1Char('(')) || !s.endsWith(QLatin1Char(')')))
+            return false;
+        parenthesised = true;
+        s = TrimmedView(s.mid(1, s.size() - 2));
+    }
+    // A sign may stand in front of a leading currency: "-€12,50".
+    QStringView sign;
+    if (!s.isEmpty() && IsSign(s.front()) && CurrencyLength(s.mid(1), false) > 0) {
+        sign = s.left(1);
+        s = s.mid(1);
+    }
+    const qsizetype before = CurrencyLength(s, false);
+    s = TrimmedView(s.mid(before));
+    if (const qsizetype after = CurrencyLength(s, true)) {
+        if (before > 0)
+            return false;
+        s = TrimmedView(s.left(s.size() - after));
+    }
+    const bool ownSign = !s.isEmpty() && IsSign(s.front());
+    if ((parenthesised || !sign.isEmpty()) && ownSign)
+        return false;
+    if (parenthesised && !sign.isEmpty())
+        return false;
+    number = (parenthesised ? QStringLiteral("-") : sign.toString()) + s.toString();
+    return true;
+}
+
+// The form of the result file: "." as decimal separator, no grouping, an
+// optional "-" and exponent, as FormatNumber writes it.
+bool IsResultFileForm(const QString& s) {
+    static const QRegularExpression Form(
+        QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([Ee][-+]?[0-9]+)?$"));
+    return Form.match(s).hasMatch();
+}
+
+// "1.500" where the display groups with ".": fifteen hundred to the user,
+// one and a half in the result file's form. A group of zeros is no group.
+bool LooksGroupedByPoint(const QString& s, const TNumberFormat& format) {
+    const QString d = DecimalOf(format);
+    const QString grouping = HasOwnThousands(format, d) ? format.Thousands : OtherSeparator(d);
+    if (grouping != QLatin1String(".") || d == QLatin1String("."))
+        return false;
+    static const QRegularExpression Grouped(QStringLiteral("^-?([0-9]{1,3})\\.[0-9]{3}$"));
+    const QRegularExpressionMatch m = Grouped.match(s);
+    return m.hasMatch() && m.captured(1).count(QLatin1Char('0')) < m.capturedLength(1);
 }
 
 } // namespace
@@ -236,10 +359,13 @@ bool TryParseNumber(const QString& s, TDecimal& value) {
 }
 
 bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format) {
-    const QString text = Stripped(s, IsTrimmed);
+    QString text;
+    if (!UndecoratedNumber(Stripped(s, IsTrimmed), text))
+        return false;
 
     // The regional format first, grouped with the locale's separator and its
-    // neighbours, or with the substitute the display groups with.
+    // neighbours, or with the substitute the display groups with, or with
+    // blanks.
     const QString d = DecimalOf(format);
     const QString other = OtherSeparator(d);
     QStringList grouping;
@@ -250,12 +376,15 @@ bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& form
     } else {
         grouping += other;
     }
-    if (ReadGrouped(text, d, grouping, value))
-        return true;
+    const TReading regional = ReadGrouped(text, d, WithBlanks(grouping, d), value);
+    if (regional != TReading::None)
+        return regional == TReading::Read;
     // Then the other of the "." and "," conventions: "12.50" is twelve and a
     // half under a decimal comma, never twelve hundred and fifty.
     const bool commaOrPoint = d == QLatin1String(",") || d == QLatin1String(".");
-    return ReadGrouped(text, other, commaOrPoint ? QStringList{d} : QStringList{}, value);
+    return ReadGrouped(text, other,
+                       WithBlanks(commaOrPoint ? QStringList{d} : QStringList{}, other),
+                       value) == TReading::Read;
 }
 
 bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format) {
@@ -264,9 +393,10 @@ bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& 
     const QString& thou = format.Thousands;
     if (dec.isEmpty())
         return false;
-    if (!thou.isEmpty() && thou != dec && s.contains(thou))
-        return false;
-    if (dec != QLatin1String(".") && s.contains(QLatin1Char('.')))
-        return false;
-    return ParseWith(s, dec, value);
+    const bool regional = !(!thou.isEmpty() && thou != dec && s.contains(thou)) &&
+                          !(dec != QLatin1String(".") && s.contains(QLatin1Char('.')));
+    if (regional && ParseWith(s, dec, value))
+        return true;
+    // Callers pass on the number of an earlier result file as it stands.
+    return IsResultFileForm(s) && !LooksGroupedByPoint(s, format) && ParseWith(s, ".", value);
 }

@@ -25,12 +25,18 @@ QString GroupThousands(const QString& s);
 QString GroupThousands(const QString& s, const TNumberFormat& format);
 QString GroupNumbersInText(const QString& line);
 QString GroupNumbersInText(const QString& line, const TNumberFormat& format);
+// A pasted or recalled amount: the regional format or the other of "." and
+// ",", grouped by threes with the regional separator or blanks, with one
+// currency sign or code ("€", "$", "£", "EUR", "USD", "GBP") before or after
+// it, U+2212 as minus, or in accounting parentheses for a negative. A text
+// that could be read as two different amounts is refused.
 bool TryParseNumber(const QString& s, TDecimal& value);
 bool TryParseNumber(const QString& s, TDecimal& value, const TNumberFormat& format);
 // A start value ("--value=") under the given regional separators: blanks at
 // both ends, an optional sign, digits with at most one decimal separator, an
-// optional exponent. Unlike TryParseNumber, thousands separators and a
-// foreign "." are refused: the caller wrote the number for this locale.
+// optional exponent; or the result file's form ("-1234.5", "1.5E15"). Unlike
+// TryParseNumber, thousands separators are refused, and so is "1.500" where
+// "." groups: it may mean either 1500 or 1.5.
 bool ParseStartValue(const QString& text, TDecimal& value, const TNumberFormat& format);
 // 0..9 for an ASCII, Arabic-Indic or Extended Arabic-Indic digit, else -1.
 int DigitValue(QChar c);

@@ -20,6 +20,13 @@ QString Trimmed(const QString& s) {
     return s.mid(begin, end - begin);
 }
 
+TNumberFormat PointFormat() {
+    TNumberFormat format;
+    format.Decimal = QStringLiteral(".");
+    format.Thousands = QStringLiteral(",");
+    return format;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,20 +62,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (found && ParseStartValue(value, x, format)) {
             FUZZ_CHECK(InDoubleRange(x));
             const QString number = Trimmed(value);
-            if (!format.Thousands.isEmpty() && format.Thousands != format.Decimal)
-                FUZZ_CHECK(!number.contains(format.Thousands));
-            if (format.Decimal != QLatin1String("."))
-                FUZZ_CHECK(!number.contains(QLatin1Char('.')));
+            // A thousands separator or a foreign "." only in the result
+            // file's form, which reads the same under any settings.
+            const bool thousands = !format.Thousands.isEmpty() &&
+                                   format.Thousands != format.Decimal &&
+                                   number.contains(format.Thousands);
+            if (thousands ||
+                (format.Decimal != QLatin1String(".") && number.contains(QLatin1Char('.')))) {
+                TDecimal point;
+                FUZZ_CHECK(ParseStartValue(value, point, PointFormat()));
+                FUZZ_CHECK(point == x);
+                FUZZ_CHECK(!number.contains(QLatin1Char(',')) && !number.startsWith(QLatin1Char('+')));
+            }
         }
     }
 
-    // A start value written as the display writes numbers is always taken.
+    // A start value written as the display writes numbers is always taken,
+    // and so is one as the result file holds it, unless it has the shape of
+    // a grouped number ("1.500").
     TDecimal x;
     if (FuzzDecimal(data + 1, size - 1, x)) {
         const std::string sep = format.Decimal.toStdString();
         TDecimal back;
         FUZZ_CHECK(ParseStartValue(QString::fromStdString(FormatNumber(x, sep)), back, format));
         FUZZ_CHECK(ReadsBackAsShown(x, back, sep));
+        const QString written = QString::fromStdString(FormatNumber(x, "."));
+        const qsizetype point = written.indexOf(QLatin1Char('.'));
+        const bool groupShaped =
+            point >= 0 && written.size() - point == 4 && !written.contains(QLatin1Char('E'));
+        if (!groupShaped) {
+            FUZZ_CHECK(ParseStartValue(written, back, format));
+            FUZZ_CHECK(ReadsBackAsShown(x, back, "."));
+        }
     }
     return 0;
 }

@@ -4,11 +4,11 @@
 #include "testutil.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
-#include <functional>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -49,6 +49,8 @@ struct StartCase {
     bool Pick;
     const char* OutFile;
     const char* Display;
+    // Null: "," beside a "." decimal separator, "." beside ",".
+    const char* Thousands = nullptr;
 };
 
 class Start : public ::testing::TestWithParam<StartCase> {};
@@ -56,8 +58,10 @@ class Start : public ::testing::TestWithParam<StartCase> {};
 TEST_P(Start, CarriesTheCommandLineIntoTheWindow) {
     const StartCase& c = GetParam();
     const bool pointDecimal = QString::fromUtf8(c.Decimal) == QStringLiteral(".");
-    ScopedNumberFormat format(QString::fromUtf8(c.Decimal),
-                              pointDecimal ? QStringLiteral(",") : QStringLiteral("."));
+    ScopedNumberFormat format(QString::fromUtf8(c.Decimal), c.Thousands
+                                                                ? QString::fromUtf8(c.Thousands)
+                                                            : pointDecimal ? QStringLiteral(",")
+                                                                           : QStringLiteral("."));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList args{QStringLiteral("calculadora")};
@@ -100,9 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{".", {"--VALUE=7"}, false, "", "0"},
         StartCase{".", {"--value=abc"}, false, "", "0"},
         StartCase{".", {"--value=1e15"}, false, "", "1E15"},
-        StartCase{",", {"-p", "--value=12.5"}, true, "", "0"},
         StartCase{",", {"-p", "--value=12,5"}, true, "", "12,5"},
-        StartCase{",", {"--value=1.000,5"}, false, "", "0"}));
+        StartCase{",", {"--value=1.000,5"}, false, "", "0"},
+        // The result file's form is taken too, unless it may be a grouped
+        // number where "." groups.
+        StartCase{",", {"-p", "--value=12.5"}, true, "", "12,5"},
+        StartCase{",", {"--value=-1234.50"}, false, "", "-1.234,5"},
+        StartCase{",", {"--value=1.5E15"}, false, "", "1,5E15"},
+        StartCase{",", {"--value=0.500"}, false, "", "0,5"},
+        StartCase{",", {"--value=1.500"}, false, "", "0"},
+        StartCase{",", {"--value=-1.500"}, false, "", "0"},
+        StartCase{",", {"--value=1.000"}, false, "", "0"},
+        StartCase{".", {"--value=1.500"}, false, "", "1.5"},
+        StartCase{".", {"--value=1,500"}, false, "", "0"},
+        StartCase{",", {"--value=1.500"}, false, "", "1,5", "\u202F"},
+        StartCase{",", {"--value=1\u202F500"}, false, "", "0", "\u202F"},
+        StartCase{".", {"--value=1.500"}, false, "", "1.5", "\u2019"},
+        StartCase{".", {"--value=1\u2019500"}, false, "", "0", "\u2019"}));
 
 // The exit code tells the caller whether a confirmed value reached the file.
 TEST(StartCalculator, TheExitCodeIsTwoOnlyWhenAConfirmedValueWasNotWritten) {
@@ -144,9 +162,9 @@ TEST(StartCalculator, HoldsTheResultFolderWhileTheWindowIsOpen) {
     const QString result = call + QStringLiteral("/r.txt");
     ASSERT_TRUE(QDir().mkdir(call));
     {
-        const std::unique_ptr<TCalculatorRun> run = StartCalculator(
-            Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
-            dir.filePath("calc.ini"));
+        const std::unique_ptr<TCalculatorRun> run =
+            StartCalculator(Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
+                            dir.filePath("calc.ini"));
         run->Window->show();
         EXPECT_FALSE(QDir(dir.path()).rename("call", "moved"));
         EXPECT_FALSE(QDir().rmdir(call));
@@ -159,9 +177,9 @@ TEST(StartCalculator, HoldsTheResultFolderWhileTheWindowIsOpen) {
     EXPECT_TRUE(QDir(dir.path()).rename("call", "moved")) << "let go at the end";
 
     // Missing at the start: nothing is written, even into one made later.
-    const std::unique_ptr<TCalculatorRun> run = StartCalculator(
-        Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
-        dir.filePath("calc.ini"));
+    const std::unique_ptr<TCalculatorRun> run =
+        StartCalculator(Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
+                        dir.filePath("calc.ini"));
     run->Window->show();
     ASSERT_TRUE(QDir().mkdir(call));
     run->Window->ReturnResult();
@@ -193,9 +211,9 @@ TEST(StartCalculator, WritesOnlyIntoTheFolderThereAtTheStart) {
         if (c.ThereAtStart) {
             ASSERT_TRUE(QDir().mkdir(call));
         }
-        const std::unique_ptr<TCalculatorRun> run = StartCalculator(
-            Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
-            dir.filePath("calc.ini"));
+        const std::unique_ptr<TCalculatorRun> run =
+            StartCalculator(Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + result,
+                            dir.filePath("calc.ini"));
         run->Window->show();
         c.Meanwhile();
         ASSERT_TRUE(QDir().mkdir(call)) << "another folder under the same name";

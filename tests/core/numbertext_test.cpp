@@ -145,7 +145,7 @@ TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
         {&English, u"12abc", false, "0"},
         {&English, u"1e400", false, "0"},
         {&English, u"1.2.3", false, "0"},
-        {&English, u"1 234", false, "0"},
+        {&English, u"1 234", true, "1234"},
         {&English, u"inf", false, "0"},
         {&Spanish, u"1.234,5", true, "1234.5"},
         {&Spanish, u"1.234", true, "1234"},
@@ -168,7 +168,7 @@ TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
         {&Blank, u"1 234,5", true, "1234.5"},
         {&Blank, u"1,234.5", true, "1234.5"},
         {&Blank, u"12 34,5", false, "0"},
-        {&Blank, u"1 234.5", false, "0"},
+        {&Blank, u"1 234.5", true, "1234.5"},
         {&FrenchNarrow, u"1.5", true, "1.5"},
         {&FrenchNarrow, u"1\u202F234\u202F567,25", true, "1234567.25"},
         {&FrenchNbsp, u"1\u00A0234,5\u00A0", true, "1234.5"},
@@ -193,20 +193,130 @@ TEST(TryParseNumber, ReadsGroupedAndPlainNumbers) {
         {&CommaBoth, u"1.234,5", true, "1234.5"},
         {&CommaBoth, u"1,5", true, "1.5"},
         // Other programs write a neighbour of the regional separator: any
-        // blank for a blank, the ASCII apostrophe for U+2019.
+        // blank for a blank, the ASCII apostrophe for U+2019; and blanks
+        // group under any settings.
         {&FrenchNarrow, u"1 234,5", true, "1234.5"},
         {&FrenchNarrow, u"1\u00A0234\u2009567,5", true, "1234567.5"},
         {&FrenchNbsp, u"1\u202F234,5", true, "1234.5"},
         {&Blank, u"1\u202F234\u00A0567,5", true, "1234567.5"},
         {&Swiss, u"1'234'567.5", true, "1234567.5"},
-        {&Swiss, u"1 234.5", false, "0"},
+        {&Swiss, u"1 234.5", true, "1234.5"},
         {&Spanish, u"1'234,5", false, "0"},
-        {&English, u"1\u00A0234.5", false, "0"},
+        {&English, u"1\u00A0234.5", true, "1234.5"},
         // Arabic-Indic and Persian digits are digits under any settings.
         {&Arabic, u"\u0661\u066C\u0662\u0663\u0664\u066B\u0665", true, "1234.5"},
         {&Arabic, u"\u06F1\u06F2\u066B\u06F5", true, "12.5"},
         {&English, u"\u0664\u0662.5", true, "42.5"},
         {&English, u"\u0664x", false, "0"},
+    };
+    // clang-format on
+    for (const ParseCase& c : cases) {
+        TDecimal v = D("-99");
+        EXPECT_EQ(TryParseNumber(Q(c.input), v, *c.format), c.ok) << Q(c.input).toStdString();
+        if (c.ok) {
+            EXPECT_EQ(v, D(c.value)) << Q(c.input).toStdString();
+        }
+    }
+}
+
+// Amounts as shops' web pages, spreadsheets and the point-of-sale program
+// copy them; a text that could mean two amounts is refused.
+TEST(TryParseNumber, ReadsPastedAmountsButNeverGuesses) {
+    // clang-format off
+    const ParseCase cases[] = {
+        // A leading group of zeros is never a thousands group.
+        {&Spanish, u"0.500", true, "0.5"},
+        {&Spanish, u"0.250", true, "0.25"},
+        {&Spanish, u"0.001", true, "0.001"},
+        {&Spanish, u"-0.500", true, "-0.5"},
+        {&Spanish, u"00.500", true, "0.5"},
+        {&Spanish, u"0.500 \u20AC", true, "0.5"},
+        {&Spanish, u"0.500.000", false, "0"},
+        {&Spanish, u"0.500,5", false, "0"},
+        {&English, u"0,500", true, "0.5"},
+        {&English, u"-0,250", true, "-0.25"},
+        {&English, u"00,500", true, "0.5"},
+        {&FrenchNarrow, u"0\u202F500", false, "0"},
+        {&PointNone, u"0,500", true, "0.5"},
+        // After any other leading group the regional reading stands.
+        {&Spanish, u"1.500", true, "1500"},
+        {&Spanish, u"-1.500", true, "-1500"},
+        {&Spanish, u"10.500", true, "10500"},
+        {&English, u"1,500", true, "1500"},
+        {&CommaNone, u"1.500", true, "1500"},
+        // One currency sign or code before or after, with or without a blank.
+        {&Spanish, u"12,50\u20AC", true, "12.5"},
+        {&Spanish, u"12,50 \u20AC", true, "12.5"},
+        {&Spanish, u"12,50\u00A0\u20AC", true, "12.5"},
+        {&Spanish, u"\u20AC 12,50", true, "12.5"},
+        {&Spanish, u"\u20AC12,50", true, "12.5"},
+        {&Spanish, u"12,5 EUR", true, "12.5"},
+        {&Spanish, u"EUR12,5", true, "12.5"},
+        {&Spanish, u" 1.234,56 \u20AC ", true, "1234.56"},
+        {&Spanish, u"12,50 USD", true, "12.5"},
+        {&Spanish, u"\u00A3 12,50", true, "12.5"},
+        {&Spanish, u"12,50 GBP", true, "12.5"},
+        {&English, u"$12.50", true, "12.5"},
+        {&English, u"$1,234.50", true, "1234.5"},
+        {&English, u"USD 1,234.50", true, "1234.5"},
+        {&English, u"\u00A31,234", true, "1234"},
+        // Signs: "-" or U+2212, before the currency or the number.
+        {&Spanish, u"\u221212,50", true, "-12.5"},
+        {&Spanish, u"\u22121.234,56 \u20AC", true, "-1234.56"},
+        {&Spanish, u"-12,50 \u20AC", true, "-12.5"},
+        {&Spanish, u"\u20AC -12,50", true, "-12.5"},
+        {&English, u"-$12.50", true, "-12.5"},
+        {&English, u"\u2212$12.50", true, "-12.5"},
+        {&English, u"$-12.50", true, "-12.5"},
+        {&English, u"1.5E\u22123", true, "0.0015"},
+        // Accounting negatives, a currency inside allowed.
+        {&Spanish, u"(12,50)", true, "-12.5"},
+        {&Spanish, u"(\u20AC12,50)", true, "-12.5"},
+        {&Spanish, u"(12,50 \u20AC)", true, "-12.5"},
+        {&Spanish, u"( 1.234,56 )", true, "-1234.56"},
+        {&English, u"($1,234.50)", true, "-1234.5"},
+        // Blanks group by threes under any settings, the kinds mixed freely.
+        {&Spanish, u"1 234,56", true, "1234.56"},
+        {&Spanish, u"1\u00A0234,56", true, "1234.56"},
+        {&Spanish, u"1\u202F234,56", true, "1234.56"},
+        {&Spanish, u"1\u2009234,56", true, "1234.56"},
+        {&Spanish, u"1\u00A0234\u202F567 \u20AC", true, "1234567"},
+        {&Spanish, u"1 234.56", true, "1234.56"},
+        {&English, u"1\u202F234.56", true, "1234.56"},
+        {&English, u"1 234,56", true, "1234.56"},
+        {&FrenchNarrow, u"1\u202F234,56 \u20AC", true, "1234.56"},
+        {&Arabic, u"1 234\u066B5", true, "1234.5"},
+        {&Spanish, u"12 34,5", false, "0"},
+        {&Spanish, u"1 2345", false, "0"},
+        // Blanks and another grouping in one number: grouped two ways, or a
+        // decimal separator where the settings group with it.
+        {&Spanish, u"1.234 567", false, "0"},
+        {&Spanish, u"1 234.567", false, "0"},
+        {&Spanish, u"1 234.567,5", false, "0"},
+        {&English, u"1 234,567", false, "0"},
+        {&English, u"1,234 567.5", false, "0"},
+        {&Swiss, u"1'234 567.5", false, "0"},
+        // Decorations that contradict each other or stand twice.
+        {&Spanish, u"(-12,50)", false, "0"},
+        {&Spanish, u"(\u221212,50)", false, "0"},
+        {&Spanish, u"-(12,50)", false, "0"},
+        {&Spanish, u"(\u20AC-12,50)", false, "0"},
+        {&Spanish, u"-\u20AC-12,50", false, "0"},
+        {&Spanish, u"(12,50", false, "0"},
+        {&Spanish, u"12,50)", false, "0"},
+        {&Spanish, u"(12,50) \u20AC", false, "0"},
+        {&Spanish, u"()", false, "0"},
+        {&Spanish, u"\u20AC12,50 EUR", false, "0"},
+        {&Spanish, u"\u20AC \u20AC12,50", false, "0"},
+        {&Spanish, u"12,50 \u20AC \u20AC", false, "0"},
+        {&Spanish, u"12 \u20AC 50", false, "0"},
+        {&Spanish, u"12,50 EURO", false, "0"},
+        {&Spanish, u"\u20AC", false, "0"},
+        {&Spanish, u"EUR", false, "0"},
+        {&Spanish, u"1.2.3 \u20AC", false, "0"},
+        {&Spanish, u"12,50-", false, "0"},
+        {&Spanish, u"- 12,50", false, "0"},
+        {&English, u"$1,2,3", false, "0"},
     };
     // clang-format on
     for (const ParseCase& c : cases) {
@@ -311,9 +421,11 @@ struct ValueCase {
     const char* Value;
 };
 
+// The regional form, or the result file's: "." whatever the settings.
+
 class StartValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(StartValue, IsAcceptedOnlyInTheRegionalForm) {
+TEST_P(StartValue, IsAcceptedInTheRegionalOrTheResultFileForm) {
     const ValueCase& c = GetParam();
     const TNumberFormat point{QStringLiteral("."), QStringLiteral(",")};
     const TNumberFormat comma{QStringLiteral(","), QStringLiteral(".")};
@@ -331,33 +443,92 @@ TEST_P(StartValue, IsAcceptedOnlyInTheRegionalForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StartValue,
-    ::testing::Values(
-        ValueCase{"12.5", true, false, "12.5"}, ValueCase{"12,5", false, true, "12.5"},
-        ValueCase{" 12.5\t", true, false, "12.5"}, ValueCase{"1.000,5", false, false, "0"},
-        ValueCase{"1,000.5", false, false, "0"}, ValueCase{"-3", true, true, "-3"},
-        ValueCase{"+3", true, true, "3"}, ValueCase{"1e3", true, true, "1000"},
-        ValueCase{"2E-2", true, true, "0.02"}, ValueCase{"1.5E+2", true, false, "150"},
-        ValueCase{".5", true, false, "0.5"}, ValueCase{"5.", true, false, "5"},
-        ValueCase{"", false, false, "0"}, ValueCase{"abc", false, false, "0"},
-        ValueCase{"12abc", false, false, "0"}, ValueCase{"1e", false, false, "0"},
-        ValueCase{"--5", false, false, "0"}, ValueCase{"1.2.3", false, false, "0"},
-        ValueCase{"-", false, false, "0"}, ValueCase{"1e999", false, false, "0"},
-        ValueCase{"1 2", false, false, "0"},
-        // The text a result file holds for the largest double.
-        ValueCase{"1.79769313486232E308", true, false, "1.79769313486232E308"},
-        ValueCase{"1.797693134862321E308", false, false, "0"},
-        // Exact to 34 digits: the value a caller passes is the value used.
-        ValueCase{"0.1234567890123456789", true, false, "0.1234567890123456789"},
-        // Arabic-Indic and Persian digits are digits.
-        ValueCase{"\u0661", true, true, "1"}, ValueCase{"\u06F1\u06F2.5", true, false, "12.5"},
-        ValueCase{"\u0661\u0660,\u0665", false, true, "10.5"},
-        ValueCase{"\u0661\u0660", true, true, "10"}));
+    ::testing::Values(ValueCase{"12.5", true, true, "12.5"}, ValueCase{"12,5", false, true, "12.5"},
+                      ValueCase{" 12.5\t", true, true, "12.5"},
+                      ValueCase{"1.000,5", false, false, "0"},
+                      ValueCase{"1,000.5", false, false, "0"}, ValueCase{"-3", true, true, "-3"},
+                      ValueCase{"+3", true, true, "3"}, ValueCase{"1e3", true, true, "1000"},
+                      ValueCase{"2E-2", true, true, "0.02"}, ValueCase{"1.5E+2", true, true, "150"},
+                      ValueCase{".5", true, false, "0.5"}, ValueCase{"5.", true, false, "5"},
+                      ValueCase{"", false, false, "0"}, ValueCase{"abc", false, false, "0"},
+                      ValueCase{"12abc", false, false, "0"}, ValueCase{"1e", false, false, "0"},
+                      ValueCase{"--5", false, false, "0"}, ValueCase{"1.2.3", false, false, "0"},
+                      ValueCase{"-", false, false, "0"}, ValueCase{"1e999", false, false, "0"},
+                      ValueCase{"1 2", false, false, "0"},
+                      // The text a result file holds for the largest double.
+                      ValueCase{"1.79769313486232E308", true, true, "1.79769313486232E308"},
+                      ValueCase{"1.797693134862321E308", false, false, "0"},
+                      // Exact to 34 digits: the value a caller passes is the value used.
+                      ValueCase{"0.1234567890123456789", true, true, "0.1234567890123456789"},
+                      // Arabic-Indic and Persian digits are digits.
+                      ValueCase{"\u0661", true, true, "1"},
+                      ValueCase{"\u06F1\u06F2.5", true, true, "12.5"},
+                      ValueCase{"\u0661\u0660,\u0665", false, true, "10.5"},
+                      ValueCase{"\u0661\u0660", true, true, "10"}));
+
+struct StartCase {
+    const TNumberFormat* format;
+    const char* input;
+    bool ok;
+    const char* value;
+};
+
+// A caller passes the number of an earlier result file on as it is, unless
+// it may mean a grouped number to the user.
+TEST(StartValueForms, TakesTheResultFileFormUnlessItMayBeGrouped) {
+    // clang-format off
+    const StartCase cases[] = {
+        {&Spanish, "12.50", true, "12.5"},
+        {&Spanish, "-12.50", true, "-12.5"},
+        {&Spanish, "1.5E15", true, "1.5E15"},
+        {&Spanish, "-2.5E-7", true, "-2.5E-7"},
+        {&Spanish, "1.500E3", true, "1500"},
+        {&Spanish, "1234.567", true, "1234.567"},
+        {&Spanish, "12.500", false, "0"},
+        {&Spanish, "0.500", true, "0.5"},
+        {&Spanish, "-0.500", true, "-0.5"},
+        {&Spanish, "00.500", true, "0.5"},
+        {&Spanish, "1.500", false, "0"},
+        {&Spanish, "-1.500", false, "0"},
+        {&Spanish, "999.999", false, "0"},
+        {&Spanish, "+12.50", false, "0"},
+        {&Spanish, ".5", false, "0"},
+        {&Spanish, "5.", false, "0"},
+        {&Spanish, "1.234.567", false, "0"},
+        {&Spanish, "1.000,5", false, "0"},
+        {&Spanish, "12,50", true, "12.5"},
+        {&Spanish, "1,5E3", true, "1500"},
+        {&English, "1.500", true, "1.5"},
+        {&English, "0.500", true, "0.5"},
+        {&English, "1,500", false, "0"},
+        {&English, "1,000.5", false, "0"},
+        {&CommaNone, "1.500", false, "0"},
+        {&CommaNone, "0.500", true, "0.5"},
+        {&CommaNone, "1.5", true, "1.5"},
+        {&FrenchNarrow, "1.500", true, "1.5"},
+        {&FrenchNarrow, "1\u202F500", false, "0"},
+        {&FrenchNarrow, "12,50", true, "12.5"},
+        {&Swiss, "1.500", true, "1.5"},
+        {&Swiss, "1\u2019500", false, "0"},
+        {&Arabic, "1.500", true, "1.5"},
+        {&Arabic, "1\u066B5", true, "1.5"},
+    };
+    // clang-format on
+    for (const StartCase& c : cases) {
+        TDecimal v = D("-999");
+        EXPECT_EQ(ParseStartValue(QString::fromUtf8(c.input), v, *c.format), c.ok) << c.input;
+        if (c.ok) {
+            EXPECT_EQ(v, D(c.value)) << c.input;
+        }
+    }
+}
 
 TEST(StartValueSeparators, ThousandsOfBlankOrNoneAndWideDecimals) {
     TDecimal v;
     const TNumberFormat blank{QStringLiteral(","), QStringLiteral("\u202F")};
     EXPECT_FALSE(ParseStartValue(QStringLiteral("1\u202F000"), v, blank));
-    EXPECT_FALSE(ParseStartValue(QStringLiteral("1.5"), v, blank));
+    ASSERT_TRUE(ParseStartValue(QStringLiteral("1.5"), v, blank));
+    EXPECT_EQ(v, D("1.5"));
     ASSERT_TRUE(ParseStartValue(QStringLiteral("1,5"), v, blank));
     EXPECT_EQ(v, D("1.5"));
 
