@@ -2,6 +2,7 @@
 #include "deferredicons.h"
 #include "display.h"
 #include "run.h"
+#include "settingsplace.h"
 #include "startup.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 #include "startup.h"
 #include "cmdline.h"
 #include "qttexts.h"
-#include "settings.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -155,13 +154,5 @@ void KeepStandardStreamsOpen() {
             // No /dev/null (a bare chroot): a folder, where writes fail at once.
             ::open("/", O_RDONLY | O_DIRECTORY);
     }
-#endif
-}
-
-QString SettingsFilePath() {
-#ifdef CALC_USER_SETTINGS
-    return SettingsFileIn(TSettingsPlace::UserFolder);
-#else
-    return SettingsFileIn(TSettingsPlace::BesideProgram);
 #endif
 }

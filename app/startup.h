@@ -1,5 +1,5 @@
 // Program-wide set-up around the main window: the terminal-only options, the
-// application's identity on the desktop, Qt's own texts and the settings path.
+// application's identity on the desktop and Qt's own texts.
 #pragma once
 
 #include <QString>
@@ -25,8 +25,3 @@ void SetUpApplication(QApplication& app);
 // Opens /dev/null onto whichever of the standard input, output and error is
 // closed. Call it first in main(), before anything opens a file.
 void KeepStandardStreamsOpen();
-
-// Where this build keeps its settings: beside the executable, or, for an
-// installed package, in the user's configuration folder (see SettingsFileIn).
-// Needs the application's name, so call it after SetUpApplication.
-QString SettingsFilePath();

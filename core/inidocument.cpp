@@ -150,10 +150,6 @@ QByteArray TIniDocument::ToBytes() const {
     return out;
 }
 
-TSaveResult TIniDocument::Save(const QString& path) const {
-    return SaveWholeFile(path, ToBytes());
-}
-
 int TIniDocument::FindSection(const QString& name) const {
     return FSectionIndex.value(name.toCaseFolded(), -1);
 }

@@ -2,8 +2,6 @@
 // the program does not know stay where they are, changed keys keep their place.
 #pragma once
 
-#include "savefile.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -29,8 +27,6 @@ public:
 
     // The whole file: one blank line between sections, CR LF after every line.
     QByteArray ToBytes() const;
-    // Writes the file (see SaveWholeFile).
-    TSaveResult Save(const QString& path) const;
 
     // Names are matched without regard to case. std::nullopt: no such key.
     std::optional<QString> ReadString(const QString& section, const QString& key) const;

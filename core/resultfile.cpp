@@ -8,8 +8,3 @@ QByteArray ResultFileText(const TDecimal& value) {
     text.append("\r\n");
     return text;
 }
-
-TSaveResult WriteResultFile(const QString& path, const TDecimal& value) {
-    // The caller must find either the whole new line or the file as it was.
-    return SaveWholeFile(path, ResultFileText(value));
-}

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "decimal.h"
-#include "savefile.h"
 
 #include <QByteArray>
 #include <QString>
 
 // The result file's text: the number with "." and CR LF.
 QByteArray ResultFileText(const TDecimal& value);
-// Writes the result file (see SaveWholeFile).
-TSaveResult WriteResultFile(const QString& path, const TDecimal& value);

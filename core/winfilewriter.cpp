@@ -1,7 +1,5 @@
 #include "winfilewriter.h"
 
-#ifdef Q_OS_WIN
-
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -447,5 +445,3 @@ QString WindowsErrorText(unsigned long error) {
         text.chop(1);
     return text.isEmpty() ? QStringLiteral("Error %1").arg(error) : text;
 }
-
-#endif

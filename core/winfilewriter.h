@@ -1,11 +1,8 @@
-// The Windows file writer behind SaveWholeFile and SavePrivateFile there.
+// The Windows file writer behind SaveWholeFile and SavePrivateFile there
+// (savefile_win.cpp). Built on Windows only.
 #pragma once
 
-#include <QtGlobal>
-
-#ifdef Q_OS_WIN
-
-#include "savefile.h"
+#include "saveresult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -53,5 +50,3 @@ QString WindowsErrorText(unsigned long error);
 // ERROR_DIRECTORY_NOT_SUPPORTED, missing from MinGW's headers: the error told
 // when a folder stands where the file should be.
 constexpr unsigned long WinErrorFolderInTheWay = 336;
-
-#endif

@@ -12,7 +12,8 @@
 #                    UndefinedBehaviorSanitizer and runs every test, in build-sanitize
 #   windows          cross-builds the Windows program, its portable folder, zip
 #                    and installer, and runs its tests under Wine, in build-windows
-#                    (the first run also builds Qt for Windows: about an hour)
+#                    (the first run also builds Qt for Windows: about half an
+#                    hour on two cores)
 set -euo pipefail
 
 mode=${1:-test}
@@ -132,7 +133,7 @@ sanitize)
 windows)
     wbuild=${CALC_WINDOWS_BUILD_DIR:-$root/build-windows}
     # Built once into ~/.cache/calculadora-windows, then reused.
-    echo "Qt for Windows (the first time about an hour)..."
+    echo "Qt for Windows (the first time about half an hour on two cores)..."
     qt=$(bash "$root/scripts/windows/build-qt.sh" | tail -n 1)
     bid=$(bash "$root/scripts/windows/build-bid.sh" | tail -n 1)
     cmake -S "$root" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \

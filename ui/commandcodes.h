@@ -1,5 +1,5 @@
-// The command codes of the keypad and the keyboard; the handlers that run
-// them are in commands.cpp.
+// The command codes of the keypad and the keyboard; the engine operation each
+// one runs is the .Call column of the key table in keys.cpp.
 #pragma once
 
 enum : int {

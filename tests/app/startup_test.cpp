@@ -1,4 +1,5 @@
 #include "run.h"
+#include "settingsplace.h"
 #include "startup.h"
 
 #include <QApplication>

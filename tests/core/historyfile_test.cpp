@@ -9,22 +9,17 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 TEST(HistoryFile, WritesCrLfLinesWithoutBom) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("h.txt");
     EXPECT_TRUE(WriteHistoryFile(path, {"1 + 1 = 2", "2 * 3 = 6"}).Ok());
-    EXPECT_EQ(ReadAll(path), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
     // Replaces the whole file; text outside ASCII as UTF-8.
     EXPECT_TRUE(WriteHistoryFile(path, {QString::fromUtf8("1\u202f234 = 1\u202f234")}).Ok());
-    EXPECT_EQ(ReadAll(path), QByteArray("1\xe2\x80\xaf"
-                                        "234 = 1\xe2\x80\xaf"
-                                        "234\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("1\xe2\x80\xaf"
+                                              "234 = 1\xe2\x80\xaf"
+                                              "234\r\n"));
     // A folder in the way: the failure's text comes back, nothing is written.
     for (const QString& path : {dir.path(), dir.filePath("no/such/folder/h.txt")}) {
         const TSaveResult saved = WriteHistoryFile(path, {"x"});

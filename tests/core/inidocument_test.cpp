@@ -1,4 +1,6 @@
+#include "coreutil.h"
 #include "inidocument.h"
+#include "savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +24,6 @@ TIniDocument Parsed(const QByteArray& bytes) {
     TIniDocument ini;
     ini.Parse(bytes);
     return ini;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
 }
 
 } // namespace
@@ -189,8 +184,9 @@ TEST(IniDocument, SaveReplacesTheFileAndFailureLeavesItAlone) {
     const QString path = dir.filePath("calc.ini");
     TIniDocument ini;
     ini.WriteInteger("Opciones", "Tema", 1);
-    ASSERT_TRUE(ini.Save(path));
-    EXPECT_EQ(ReadAll(path), QByteArray("[Opciones]\r\nTema=1\r\n"));
+    // Written the way the settings are.
+    ASSERT_TRUE(SavePrivateFile(path, ini.ToBytes()));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[Opciones]\r\nTema=1\r\n"));
 
     TIniDocument loaded;
     ASSERT_TRUE(loaded.Load(path));
@@ -200,7 +196,7 @@ TEST(IniDocument, SaveReplacesTheFileAndFailureLeavesItAlone) {
     // A folder in place of the file: it can be neither read nor replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
     EXPECT_FALSE(TIniDocument().Load(dir.filePath("folder.ini")));
-    EXPECT_FALSE(ini.Save(dir.filePath("folder.ini")));
+    EXPECT_FALSE(SavePrivateFile(dir.filePath("folder.ini"), ini.ToBytes()));
     EXPECT_TRUE(QFileInfo(dir.filePath("folder.ini")).isDir());
 }
 
@@ -220,7 +216,7 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
     const TIniDocument b = Parsed(textB);
     const QByteArray bytesA = a.ToBytes();
     const QByteArray bytesB = b.ToBytes();
-    ASSERT_TRUE(a.Save(path));
+    ASSERT_TRUE(SavePrivateFile(path, bytesA));
 
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -232,8 +228,8 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
         if (child == 0) {
             close(pipeFds[0]);
             for (;;) {
-                for (const TIniDocument* doc : {&a, &b})
-                    if (doc->Save(path) && write(pipeFds[1], "s", 1) != 1)
+                for (const QByteArray* bytes : {&bytesA, &bytesB})
+                    if (SavePrivateFile(path, *bytes) && write(pipeFds[1], "s", 1) != 1)
                         _exit(1);
             }
         }
@@ -257,7 +253,7 @@ TEST(IniDocument, KilledInTheMiddleOfSavesLeavesAWholeFile) {
             saves += more;
         close(pipeFds[0]);
         EXPECT_GT(saves, 0) << "killed before any save";
-        const QByteArray now = ReadAll(path);
+        const QByteArray now = ReadFileBytes(path);
         EXPECT_TRUE(now == bytesA || now == bytesB) << now.size() << " bytes";
     }
 }

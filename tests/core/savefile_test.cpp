@@ -1,7 +1,9 @@
-// The writers of the result, settings and history files, on the file kinds
-// and names that reach them from outside: the Unix one and the portable one
-// that Windows uses run the same table. Cases that need a second user run
-// here as root, and end to end as a normal user (tests/e2e/callers_test.sh).
+// The Unix writer of the result, settings and history files, on the file
+// kinds and names that reach them from outside: a save by path (history) and
+// a save into a folder found beforehand (the result file) run the same table.
+// Cases that need a second user run here as root, and end to end as a normal
+// user (tests/e2e/callers_test.sh).
+#include "coreutil.h"
 #include "nativepath.h"
 #include "savefile.h"
 
@@ -27,11 +29,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 mode_t ModeOf(const QByteArray& path) {
     struct stat st {};
@@ -85,16 +82,22 @@ struct TWriterCase {
     TWriter Write;
 };
 
-class EitherWriter : public ::testing::TestWithParam<TWriterCase> {
+class EitherSave : public ::testing::TestWithParam<TWriterCase> {
 protected:
     TSaveResult Save(const QString& path, const QByteArray& bytes) {
         return GetParam().Write(path, bytes);
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Writers, EitherWriter,
-                         ::testing::Values(TWriterCase{"Unix", SaveWholeFile},
-                                           TWriterCase{"Portable", SaveWholeFilePortable}),
+// The result file's folder is found when the run starts; here just before
+// the save.
+TSaveResult SaveToTarget(const QString& path, const QByteArray& bytes) {
+    return TSaveTarget(path).Save(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EitherSave,
+                         ::testing::Values(TWriterCase{"ByPath", SaveWholeFile},
+                                           TWriterCase{"IntoFolderFoundBefore", SaveToTarget}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A file under dir whose name, or whole path, is as long as the system takes.
@@ -128,7 +131,7 @@ const TTargetCase Targets[] = {
     {"an existing path of 4,095 bytes", LongPath, "a much longer earlier result\r\n"},
 };
 
-TEST_P(EitherWriter, WritesWholeFilesWhateverTheNameLengthAndLeavesNothingBehind) {
+TEST_P(EitherSave, WritesWholeFilesWhateverTheNameLengthAndLeavesNothingBehind) {
     for (const TTargetCase& target : Targets) {
         SCOPED_TRACE(target.What);
         QTemporaryDir dir;
@@ -141,14 +144,14 @@ TEST_P(EitherWriter, WritesWholeFilesWhateverTheNameLengthAndLeavesNothingBehind
         }
         const TSaveResult saved = Save(path, "12.5\r\n");
         ASSERT_TRUE(saved.Ok()) << saved.Error().toStdString();
-        EXPECT_EQ(ReadAll(path), "12.5\r\n");
+        EXPECT_EQ(ReadFileBytes(path), "12.5\r\n");
         const QString folder = QFileInfo(path).path();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList{QFileInfo(path).fileName()});
     }
 }
 
-TEST_P(EitherWriter, KeepsModeAndFollowsLinks) {
+TEST_P(EitherSave, KeepsModeAndFollowsLinks) {
     QTemporaryDir dir;
     const QString path = dir.filePath("r.txt");
     const QByteArray native = QFile::encodeName(path);
@@ -156,16 +159,13 @@ TEST_P(EitherWriter, KeepsModeAndFollowsLinks) {
     ASSERT_TRUE(Save(path, "1").Ok());
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    // Qt's writer leaves the mode to the umask; the Unix one keeps the owner's
-    // own read and write whatever the umask.
-    EXPECT_EQ(ModeOf(native),
-              GetParam().Write == SaveWholeFile ? (0644 & ~mask) | 0600 : 0666 & ~mask)
-        << "a new file gets the usual mode";
+    // The owner's own read and write whatever the umask.
+    EXPECT_EQ(ModeOf(native), (0644 & ~mask) | 0600) << "a new file gets the usual mode";
 
     ASSERT_EQ(::chmod(native.constData(), 0640), 0);
     ASSERT_TRUE(Save(path, "2").Ok());
     EXPECT_EQ(ModeOf(native), mode_t(0640));
-    EXPECT_EQ(ReadAll(path), "2");
+    EXPECT_EQ(ReadFileBytes(path), "2");
 
     // Saving through a link replaces the file it names; the link stays. A
     // relative link counts from its own folder.
@@ -176,14 +176,14 @@ TEST_P(EitherWriter, KeepsModeAndFollowsLinks) {
     ASSERT_EQ(::symlink("../link.txt", QFile::encodeName(relative).constData()), 0);
     ASSERT_TRUE(Save(link, "3").Ok());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAll(path), "3");
+    EXPECT_EQ(ReadFileBytes(path), "3");
     ASSERT_TRUE(Save(relative, "4").Ok());
     EXPECT_TRUE(QFileInfo(relative).isSymLink());
-    EXPECT_EQ(ReadAll(path), "4");
+    EXPECT_EQ(ReadFileBytes(path), "4");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
 }
 
-TEST_P(EitherWriter, AFifoIsWrittenToItsReaderAndStaysAFifo) {
+TEST_P(EitherSave, AFifoIsWrittenToItsReaderAndStaysAFifo) {
     QTemporaryDir dir;
     const QString path = dir.filePath("fifo");
     const QByteArray native = QFile::encodeName(path);
@@ -202,7 +202,7 @@ TEST_P(EitherWriter, AFifoIsWrittenToItsReaderAndStaysAFifo) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST_P(EitherWriter, FailuresSayWhyAndCreateNothing) {
+TEST_P(EitherSave, FailuresSayWhyAndCreateNothing) {
     QTemporaryDir dir;
     const QString tooLong = dir.path() + QLatin1Char('/') + QString(256, QLatin1Char('n'));
     for (const QString& path :
@@ -330,7 +330,7 @@ TEST_P(SharedFolder, WritesOrFollowsOnlyWhatOthersCannotHaveLaidOut) {
     EXPECT_EQ(saved.Ok(), c.Written) << saved.Error().toStdString();
     const QString written = c.Entry == TSharedCase::Link ? secret : path;
     const QByteArray before = c.Entry == TSharedCase::Link ? "secreto\r\n" : "41\r\n";
-    EXPECT_EQ(ReadAll(written), c.Written ? "7\r\n" : before);
+    EXPECT_EQ(ReadFileBytes(written), c.Written ? "7\r\n" : before);
     if (c.Written && c.Entry == TSharedCase::File) {
         struct stat st {};
         ASSERT_EQ(::stat(native, &st), 0);
@@ -649,7 +649,7 @@ TEST(SaveWholeFile, LeavesAFileWithoutWritePermissionAlone) {
     tree.File("locked.ini", "[Opciones]\r\n", 0444);
     const TSaveResult saved = SaveWholeFile(QFile::decodeName(tree.At("locked.ini")), "x");
     EXPECT_EQ(saved.Error(), FileErrorText(EACCES));
-    EXPECT_EQ(ReadAll(QFile::decodeName(tree.At("locked.ini"))), "[Opciones]\r\n");
+    EXPECT_EQ(ReadFileBytes(QFile::decodeName(tree.At("locked.ini"))), "[Opciones]\r\n");
     EXPECT_EQ(ModeOf(tree.At("locked.ini")), mode_t(0444));
 }
 

@@ -3,6 +3,8 @@
 
 #include "numbertext.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 #include <ostream>
@@ -25,3 +27,11 @@ public:
     ScopedNumberFormat(const ScopedNumberFormat&) = delete;
     ScopedNumberFormat& operator=(const ScopedNumberFormat&) = delete;
 };
+
+// The whole content of the file at path, byte for byte; "<unreadable>" when
+// it cannot be opened, so a comparison with the expected bytes fails showing
+// why.
+inline QByteArray ReadFileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}

@@ -1,7 +1,7 @@
 #include "testutil.h"
 
 #include "calcbutton.h"
-#include "resultfile.h"
+#include "run.h"
 #include "themes.h"
 #include "window.h"
 
@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -148,7 +149,8 @@ QListView* HistoryList(QWidget* window) {
 void SendResultsTo(TfrmCalc* window, const QString& path) {
     window->OnResult = nullptr;
     if (!path.isEmpty())
-        window->OnResult = [path](const TDecimal& value) { return WriteResultFile(path, value); };
+        window->OnResult = [session = std::make_shared<TPickSession>(path)](
+                               const TDecimal& value) { return session->Deliver(value); };
 }
 
 void TypeKeys(QWidget* target, const QString& keys) {

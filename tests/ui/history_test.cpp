@@ -31,11 +31,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QString PdfText(const QString& pdf, int page) {
     QProcess p;
     p.start("pdftotext",
@@ -250,7 +245,7 @@ TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(driver.Unexpected, 0);
     }
-    EXPECT_EQ(ReadAll(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
+    EXPECT_EQ(ReadFileBytes(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
 
     // The file now exists: replacing it needs a yes.
     w.AddHistory("9 = 9");
@@ -266,7 +261,7 @@ TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
         EXPECT_EQ(driver.Unexpected, 0);
     }
     EXPECT_TRUE(asked);
-    EXPECT_EQ(ReadAll(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n9 = 9\r\n"));
+    EXPECT_EQ(ReadFileBytes(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n9 = 9\r\n"));
 
     // Cancelled: nothing written.
     QFile::remove(base + ".txt");
@@ -567,7 +562,8 @@ TEST_F(History, FontSizeStepsAndTicks) {
         s.Item->trigger();
         EXPECT_EQ(HistoryFontSize(&w), s.Size);
         EXPECT_EQ(ticked(), s.Ticked);
-        EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=" + QByteArray::number(s.Size) + "\r\n"));
+        EXPECT_TRUE(
+            ReadFileBytes(IniPath()).contains("TamLetra=" + QByteArray::number(s.Size) + "\r\n"));
         if (s.Size == 24) {
             EXPECT_GT(HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height(),
                       rowHeight10);
@@ -591,6 +587,7 @@ TEST_F(History, FontSizeStepsAndTicks) {
         (w.*c.step)();
         EXPECT_EQ(HistoryFontSize(&w), c.expected);
         EXPECT_EQ(HistoryList(&w)->font().pointSize(), c.expected);
-        EXPECT_TRUE(ReadAll(IniPath()).contains("TamLetra=" + QByteArray::number(c.expected)));
+        EXPECT_TRUE(
+            ReadFileBytes(IniPath()).contains("TamLetra=" + QByteArray::number(c.expected)));
     }
 }

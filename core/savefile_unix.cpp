@@ -1,27 +1,18 @@
-#include "savefile.h"
+// The writer of Unix systems: the path is followed one part at a time from an
+// open folder, and the file is replaced by a synced temporary beside it or,
+// where that cannot be, written in place under a lock.
 #include "nativepath.h"
-#include "winfilewriter.h"
+#include "savefile.h"
 
+#include <QByteArrayView>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QList>
+#include <QRandomGenerator>
 #include <QThread>
 
-#include <cerrno>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <qt_windows.h>
-#else
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
-#ifdef Q_OS_UNIX
-#include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <dirent.h>
@@ -30,61 +21,10 @@
 #include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
-#endif
-
-TSaveResult TSaveResult::Failure(const QString& error) {
-    TSaveResult result;
-    result.FOk = false;
-    result.FError = error.isEmpty() ? QStringLiteral("Error desconocido") : error;
-    return result;
-}
-
-QString FileErrorText(int error) {
-    struct TText {
-        int Error;
-        const char* Text;
-    };
-    // The failures a file write can meet, in the window's words.
-    static const TText texts[] = {
-        {EACCES, "Permiso denegado"},
-        {EPERM, "Operación no permitida"},
-        {EROFS, "Sistema de archivos de solo lectura"},
-        {ENAMETOOLONG, "Nombre de archivo demasiado largo"},
-        {ENOSPC, "No queda espacio en el disco"},
-#ifdef EDQUOT
-        {EDQUOT, "Cuota de disco superada"},
-#endif
-        {EISDIR, "Es una carpeta"},
-        {ENOTDIR, "Una parte de la ruta no es una carpeta"},
-        {ENOENT, "No existe el archivo o la carpeta"},
-        {EEXIST, "El archivo ya existe"},
-        {EIO, "Error de entrada/salida"},
-        {ELOOP, "Demasiados niveles de enlaces simbólicos"},
-        {EFBIG, "Archivo demasiado grande"},
-        {EMFILE, "Demasiados archivos abiertos"},
-        {ENFILE, "Demasiados archivos abiertos en el sistema"},
-        {EBUSY, "Dispositivo o recurso ocupado"},
-#ifdef ETXTBSY
-        {ETXTBSY, "Archivo de texto ocupado"},
-#endif
-        {EPIPE, "Tubería rota"},
-        {ENXIO, "No existe el dispositivo o la dirección"},
-        {ENODEV, "No existe el dispositivo"},
-        {EINVAL, "Argumento no válido"},
-        {ENOMEM, "No hay memoria suficiente"},
-        {EXDEV, "Enlace entre dispositivos no válido"},
-#ifdef ESTALE
-        {ESTALE, "Referencia de archivo caducada"},
-#endif
-        {EAGAIN, "Recurso no disponible temporalmente"},
-    };
-    for (const TText& t : texts)
-        if (t.Error == error)
-            return QString::fromUtf8(t.Text);
-    return qt_error_string(error);
-}
 
 namespace {
 
@@ -100,98 +40,15 @@ TSaveResult Failed(int error) {
 bool LockWholeFile(int fd) {
     const QDeadlineTimer deadline(10000);
     for (;;) {
-#ifdef Q_OS_WIN
-        OVERLAPPED whole{};
-        if (LockFileEx(HANDLE(_get_osfhandle(fd)),
-                       LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                       &whole))
-            return true;
-        if (GetLastError() != ERROR_LOCK_VIOLATION)
-            return true;
-#else
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return true;
-#endif
         if (deadline.hasExpired())
             return false;
         QThread::msleep(20);
     }
 }
-
-// Writes an existing file where it is: lock, write, cut to the new length.
-TSaveResult WriteInPlacePortable(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    // No truncation on opening: a concurrent writer may still hold the lock.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return TSaveResult::Failure(file.errorString());
-    if (!LockWholeFile(file.handle()))
-        return TSaveResult::Failure(LockedText);
-    if (file.write(bytes) != bytes.size() || !file.resize(bytes.size()))
-        return TSaveResult::Failure(file.errorString());
-#ifdef Q_OS_WIN
-    if (!FlushFileBuffers(HANDLE(_get_osfhandle(file.handle()))))
-        return TSaveResult::Failure(qt_error_string(int(GetLastError())));
-#else
-    if (::fsync(file.handle()) != 0)
-        return Failed(errno);
-#endif
-    return TSaveResult::Success();
-}
-
-} // namespace
-
-TSaveResult SaveWholeFilePortable(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Failed(EISDIR);
-    if (info.exists() && !info.isFile()) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-            file.write(bytes) != bytes.size())
-            return TSaveResult::Failure(file.errorString());
-        return TSaveResult::Success();
-    }
-    QSaveFile file(path);
-    // Qt's own fallback writes in place unlocked, and only where the folder
-    // denies access: a name too long for the temporary needs it too.
-    file.setDirectWriteFallback(false);
-    // Unbuffered: a failed write (full disk) must show here, not be lost in a
-    // flush inside commit() that would swap a truncated file in.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (info.isFile())
-            return WriteInPlacePortable(path, bytes);
-        // A new file has no old content to keep: written directly.
-        QFile direct(path);
-        if (!direct.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return TSaveResult::Failure(file.errorString());
-        if (direct.write(bytes) != bytes.size()) {
-            const QString error = direct.errorString();
-            direct.remove();
-            return TSaveResult::Failure(error);
-        }
-        return TSaveResult::Success();
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return TSaveResult::Failure(error);
-    }
-    if (!file.commit()) {
-        // Written and synced, but the temporary could not take the name (on
-        // Linux Qt names it only here, "<name>.XXXXXX", too long beside a
-        // long name). The file is as it was: write it in place.
-        if (file.error() != QFileDevice::WriteError && info.isFile())
-            return WriteInPlacePortable(path, bytes);
-        return TSaveResult::Failure(file.errorString());
-    }
-    return TSaveResult::Success();
-}
-
-#ifdef Q_OS_UNIX
-
-namespace {
 
 // Temporaries are named by this prefix and six random characters, in the
 // folder of the file they replace.
@@ -309,122 +166,177 @@ int MakeFolder(int folder, const QByteArray& name) {
     return 0;
 }
 
-// Follows path one part at a time from the folder start (by default the
-// working folder) or "/": each folder is opened without following a link, and
-// each link met, in a folder part as in the last one, is read and followed
-// only where Refusal allows it (at most 40 links, as the system does). A
-// dangling link is followed like any other, so its target is made only where
-// a link to an existing file would be followed. ".." is the real parent of
-// the folder reached so far. folderOnly: the path names a folder, which
-// becomes out.Folder.
-TSaveResult Resolve(const QByteArray& path, TDestination& out, TWalk walk, int start = -1,
-                    bool folderOnly = false) {
-    const bool stayHome = walk == TWalk::Private && ::geteuid() == 0;
-    TFd folder;
-    struct stat folderStat {};
-    // Enters a folder; as root, for a private file, only one of root's own.
-    const auto enter = [&](int fd) -> int {
-        if (fd < 0)
-            return errno;
-        folder = TFd(fd);
-        if (::fstat(fd, &folderStat) != 0)
-            return errno;
-        return stayHome && folderStat.st_uid != 0 ? EPERM : 0;
-    };
-    // The parts still to walk, the next one last. A path that ends with "/"
-    // names a folder: an empty last part stands for it.
-    QList<QByteArray> parts;
-    const auto push = [&parts](const QByteArray& p) {
-        const QList<QByteArray> split = p.split('/');
-        for (qsizetype i = split.size() - 1; i >= 0; --i)
-            if (!split[i].isEmpty() || (i == split.size() - 1 && i > 0))
-                parts.append(split[i]);
-    };
-    const int first = path.startsWith('/') ? OpenFolder(AT_FDCWD, "/")
-                      : start >= 0         ? ::fcntl(start, F_DUPFD_CLOEXEC, 0)
-                                           : OpenFolder(AT_FDCWD, ".");
-    if (const int error = enter(first))
-        return Failed(error);
-    push(path);
-    if (parts.isEmpty() && !folderOnly)
-        return Failed(EISDIR);
-    int links = 0;
-    int made = 0;
-    while (!parts.isEmpty()) {
-        const QByteArray name = parts.takeLast();
-        const bool last = parts.isEmpty();
-        if (name.isEmpty() || name == "." || name == "..") {
-            if (name == "..")
-                if (const int error = enter(OpenFolder(folder.Get(), "..")))
-                    return Failed(error);
-            if (last && !folderOnly)
-                return Failed(EISDIR);
-            continue;
-        }
-        struct stat st {};
-#ifdef O_PATH
-        // The entry itself, so that what is checked is what is read or entered.
-        TFd entry(::openat(folder.Get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        const int at = entry.Get();
-        const char* const self = "";
-        if (entry.Get() < 0 || ::fstat(entry.Get(), &st) != 0) {
-#else
-        const int at = folder.Get();
-        const char* const self = name.constData();
-        if (::fstatat(folder.Get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-#endif
-            if (errno != ENOENT)
-                return Failed(errno);
-            if (last) {
-                out.Name = name;
-                out.Exists = false;
-                break;
-            }
-            // A folder that keeps vanishing as it is made ends the walk too.
-            if (walk != TWalk::Private || ++made > 40)
-                return Failed(ENOENT);
-            if (const int error = MakeFolder(folder.Get(), name))
+// A walk along a path one part at a time from an open folder: each folder is
+// opened without following a link, and each link met, in a folder part as in
+// the last one, is read and followed only where Refusal allows it. The parts
+// still to walk are a stack, the next one last, so a link's target simply
+// goes on top of what remains.
+class TPathWalk {
+public:
+    explicit TPathWalk(TWalk walk)
+        : FWalk(walk), FStayHome(walk == TWalk::Private && ::geteuid() == 0) {}
+    TPathWalk(const TPathWalk&) = delete;
+    TPathWalk& operator=(const TPathWalk&) = delete;
+
+    // Enters the folder the walk starts from: "/" for an absolute path, else
+    // start, by default the working folder. 0 or the cause of the failure.
+    int Begin(const QByteArray& path, int start) {
+        const int first = path.startsWith('/') ? OpenFolder(AT_FDCWD, "/")
+                          : start >= 0         ? ::fcntl(start, F_DUPFD_CLOEXEC, 0)
+                                               : OpenFolder(AT_FDCWD, ".");
+        if (const int error = Enter(first))
+            return error;
+        Push(path);
+        return 0;
+    }
+
+    bool Done() const { return FParts.isEmpty(); }
+
+    TSaveResult TakePart(TDestination& out, bool folderOnly);
+
+    // Hands the folder reached over to out.
+    void Finish(TDestination& out) {
+        out.Folder = std::move(FFolder);
+        out.FolderStat = FFolderStat;
+    }
+
+private:
+    int Enter(int fd);
+    void Push(const QByteArray& path);
+    TSaveResult FollowLink(int at, const char* self, const struct stat& link);
+
+    const TWalk FWalk;
+    // Root saving a private file enters only root's own folders.
+    const bool FStayHome;
+    TFd FFolder;
+    struct stat FFolderStat {};
+    QList<QByteArray> FParts;
+    int FLinks = 0;
+    int FMade = 0;
+};
+
+// Enters the open folder fd (or fails with the errno of its opening). 0 or the
+// cause of the failure.
+int TPathWalk::Enter(int fd) {
+    if (fd < 0)
+        return errno;
+    FFolder = TFd(fd);
+    if (::fstat(fd, &FFolderStat) != 0)
+        return errno;
+    return FStayHome && FFolderStat.st_uid != 0 ? EPERM : 0;
+}
+
+// Puts the parts of path on top of the ones still to walk. A path that ends
+// with "/" names a folder: an empty last part stands for it.
+void TPathWalk::Push(const QByteArray& path) {
+    const QList<QByteArray> split = path.split('/');
+    for (qsizetype i = split.size() - 1; i >= 0; --i)
+        if (!split[i].isEmpty() || (i == split.size() - 1 && i > 0))
+            FParts.append(split[i]);
+}
+
+// Takes the next part of the path. "." stays, ".." enters the real parent of
+// the folder reached so far. A missing folder is made where the walk may
+// make folders (at most 40 times, should it keep vanishing); a folder is
+// entered; a link is followed. The last part, present or missing, becomes
+// out.Name, judged by Refusal; as "." or ".." it is a folder, wanted only
+// when folderOnly.
+TSaveResult TPathWalk::TakePart(TDestination& out, bool folderOnly) {
+    const QByteArray name = FParts.takeLast();
+    const bool last = FParts.isEmpty();
+    if (name.isEmpty() || name == "." || name == "..") {
+        if (name == "..")
+            if (const int error = Enter(OpenFolder(FFolder.Get(), "..")))
                 return Failed(error);
-            parts.append(name);
-            continue;
-        }
-        // The rule for files is the last part's; a folder on the way is
-        // judged by the links that lead to it.
-        if (S_ISLNK(st.st_mode) || last)
-            if (const std::optional<QString> refusal = Refusal(folderStat, st))
-                return TSaveResult::Failure(*refusal);
-        if (S_ISLNK(st.st_mode)) {
-            if (++links > 40)
-                return Failed(ELOOP);
-            QByteArray target(PATH_MAX, '\0');
-            const ssize_t n = ::readlinkat(at, self, target.data(), size_t(target.size()));
-            if (n < 0)
-                return Failed(errno);
-            if (n >= target.size())
-                return Failed(ENAMETOOLONG);
-            if (n == 0)
-                return Failed(ENOENT);
-            target.truncate(n);
-            // A relative target counts from the link's own folder.
-            if (target.startsWith('/'))
-                if (const int error = enter(OpenFolder(AT_FDCWD, "/")))
-                    return Failed(error);
-            push(target);
-            continue;
-        }
+        if (last && !folderOnly)
+            return Failed(EISDIR);
+        return TSaveResult::Success();
+    }
+    struct stat st {};
+#ifdef O_PATH
+    // The entry itself, so that what is checked is what is read or entered.
+    const TFd entry(::openat(FFolder.Get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const int at = entry.Get();
+    const char* const self = "";
+    if (entry.Get() < 0 || ::fstat(entry.Get(), &st) != 0) {
+#else
+    const int at = FFolder.Get();
+    const char* const self = name.constData();
+    if (::fstatat(FFolder.Get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+#endif
+        if (errno != ENOENT)
+            return Failed(errno);
         if (last) {
             out.Name = name;
-            out.Exists = true;
-            out.Stat = st;
-            break;
+            out.Exists = false;
+            return TSaveResult::Success();
         }
-        if (!S_ISDIR(st.st_mode))
-            return Failed(ENOTDIR);
-        if (const int error = enter(OpenFolder(at, *self ? self : ".")))
+        if (FWalk != TWalk::Private || ++FMade > 40)
+            return Failed(ENOENT);
+        if (const int error = MakeFolder(FFolder.Get(), name))
             return Failed(error);
+        FParts.append(name);
+        return TSaveResult::Success();
     }
-    out.Folder = std::move(folder);
-    out.FolderStat = folderStat;
+    if (S_ISLNK(st.st_mode))
+        return FollowLink(at, self, st);
+    if (last) {
+        // The rule for files is the last part's; a folder on the way is
+        // judged by the links that lead to it.
+        if (const std::optional<QString> refusal = Refusal(FFolderStat, st))
+            return TSaveResult::Failure(*refusal);
+        out.Name = name;
+        out.Exists = true;
+        out.Stat = st;
+        return TSaveResult::Success();
+    }
+    if (!S_ISDIR(st.st_mode))
+        return Failed(ENOTDIR);
+    if (const int error = Enter(OpenFolder(at, *self ? self : ".")))
+        return Failed(error);
+    return TSaveResult::Success();
+}
+
+// Follows the link found in the folder reached (at and self name it): only
+// where Refusal allows it, at most 40 in a walk as the system does, and not
+// to an empty or over-long target. A dangling link is followed like any
+// other, so its target is made only where a link to an existing file would
+// be followed. A relative target counts from the link's own folder.
+TSaveResult TPathWalk::FollowLink(int at, const char* self, const struct stat& link) {
+    if (const std::optional<QString> refusal = Refusal(FFolderStat, link))
+        return TSaveResult::Failure(*refusal);
+    if (++FLinks > 40)
+        return Failed(ELOOP);
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(at, self, target.data(), size_t(target.size()));
+    if (n < 0)
+        return Failed(errno);
+    if (n >= target.size())
+        return Failed(ENAMETOOLONG);
+    if (n == 0)
+        return Failed(ENOENT);
+    target.truncate(n);
+    if (target.startsWith('/'))
+        if (const int error = Enter(OpenFolder(AT_FDCWD, "/")))
+            return Failed(error);
+    Push(target);
+    return TSaveResult::Success();
+}
+
+// Follows path with a TPathWalk from the folder start (by default the working
+// folder) or "/". folderOnly: the path names a folder, which becomes
+// out.Folder.
+TSaveResult Resolve(const QByteArray& path, TDestination& out, TWalk walk, int start = -1,
+                    bool folderOnly = false) {
+    TPathWalk along(walk);
+    if (const int error = along.Begin(path, start))
+        return Failed(error);
+    if (along.Done() && !folderOnly)
+        return Failed(EISDIR);
+    while (!along.Done())
+        if (TSaveResult step = along.TakePart(out, folderOnly); !step)
+            return step;
+    along.Finish(out);
     return TSaveResult::Success();
 }
 
@@ -766,75 +678,3 @@ TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
     // The last part alone, from the folder found at the start.
     return ::Save(FName, bytes, TWalk::Shared, FFolder);
 }
-
-#elif defined(Q_OS_WIN)
-
-TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
-    return SaveWholeFileWindows(path, bytes);
-}
-
-// Made like any other file: the folder's permissions decide who reads it.
-TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
-    return SaveWholeFileWindows(path, bytes, TWinFolders::Create);
-}
-
-// The path is made absolute from the current folder of now, and its folder
-// held open (shared for reading and writing, not for deleting) so that it
-// cannot be renamed or removed before the save.
-TSaveTarget::TSaveTarget(const QString& path) : FPath(WindowsLongPath(path)) {
-    if (FPath.isEmpty()) {
-        FPath = path;
-        return;
-    }
-    // Devices ("\\.\...") have no folder to hold.
-    const qsizetype slash = FPath.lastIndexOf(u'\\');
-    if (!FPath.startsWith(QStringLiteral("\\\\?\\")) || slash < 0)
-        return;
-    QString folder = FPath.left(slash);
-    if (folder.endsWith(u':'))
-        folder += u'\\'; // a drive's root
-    const HANDLE held = CreateFileW(reinterpret_cast<LPCWSTR>(folder.utf16()), FILE_LIST_DIRECTORY,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (held == INVALID_HANDLE_VALUE)
-        FError = WindowsErrorText(GetLastError());
-    else
-        FHeldFolder = held;
-}
-
-TSaveTarget::~TSaveTarget() {
-    if (FHeldFolder)
-        CloseHandle(HANDLE(FHeldFolder));
-}
-
-TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
-    if (!FError.isEmpty())
-        return TSaveResult::Failure(FError);
-    return SaveWholeFile(FPath, bytes);
-}
-
-#else
-
-TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
-    return SaveWholeFilePortable(path, bytes);
-}
-
-TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
-    // A file in the user's configuration folder may be the first one there.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return SaveWholeFile(path, bytes);
-}
-
-TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {}
-
-#endif
-
-#if !defined(Q_OS_UNIX) && !defined(Q_OS_WIN)
-
-TSaveTarget::~TSaveTarget() = default;
-
-TSaveResult TSaveTarget::Save(const QByteArray& bytes) const {
-    return SaveWholeFile(FPath, bytes);
-}
-
-#endif
