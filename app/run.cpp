@@ -37,8 +37,13 @@ TSaveResult TPickSession::Deliver(const TDecimal& value) {
     QString reason = saved.Error();
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
-    return TSaveResult::Failure(QStringLiteral("No se pudo devolver el resultado a %1: %2.")
-                                    .arg(QDir::toNativeSeparators(FOutFile), reason));
+    // A path too long to read in a box keeps its start and its file name.
+    QString where = QDir::toNativeSeparators(FOutFile);
+    constexpr qsizetype Longest = 200;
+    if (where.size() > Longest)
+        where = where.left(Longest / 2) + QChar(0x2026) + where.right(Longest / 2 - 1);
+    return TSaveResult::Failure(
+        QStringLiteral("No se pudo devolver el resultado a %1: %2.").arg(where, reason));
 }
 
 std::unique_ptr<TCalculatorRun> StartCalculator(const QStringList& args, const QString& iniPath) {

@@ -67,8 +67,10 @@ void TfrmCalc::UpdateDisplay() {
 
     // A changed name is what a screen reader speaks for the focused display:
     // "Resultado: 15", or the error's message as shown.
-    const QString spoken =
-        FNotice.isEmpty() ? QStringLiteral("Resultado: ") + FDisplayEdit->text() : FNotice;
+    // A notice follows the number, so a refusal is heard as a result is.
+    QString spoken = QStringLiteral("Resultado: ") + FDisplayEdit->text();
+    if (!FNotice.isEmpty())
+        spoken += QStringLiteral(". ") + FNotice;
     if (FDisplayEdit->accessibleName() != spoken)
         FDisplayEdit->setAccessibleName(spoken);
     // The pending operation, heard when an operator leaves the number as it was.

@@ -144,12 +144,41 @@ TEST(StartCalculator, TheExitCodeIsTwoOnlyWhenAConfirmedValueWasNotWritten) {
             args << QStringLiteral("--out=") + c.Out;
         const std::unique_ptr<TCalculatorRun> run = StartCalculator(args, dir.filePath("calc.ini"));
         run->Window->show();
+        // A value not written is offered again; the user gives up.
+        QString told;
+        ModalDriver driver{AnswerResultBox(false, &told)};
         if (c.Confirm)
             run->Window->ReturnResult();
         else
             run->Window->close();
+        EXPECT_EQ(driver.Done(), c.Code == 2) << c.What;
+        EXPECT_FALSE(run->Window->isVisible()) << c.What;
         EXPECT_EQ(run->Session.ExitCode(), c.Code) << c.What;
+        if (c.Code == 2) {
+            EXPECT_TRUE(told.startsWith(QStringLiteral("No se pudo devolver el resultado a ") +
+                                        QDir::toNativeSeparators(c.Out) + QStringLiteral(": ")))
+                << told.toStdString();
+        }
     }
+}
+
+// Reintentar writes once the cause is gone, and the run then ends with 0.
+TEST(StartCalculator, TryingAgainAfterAFailureEndsWithZero) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath("r.txt");
+    ASSERT_TRUE(QDir().mkdir(out));
+    const std::unique_ptr<TCalculatorRun> run =
+        StartCalculator(Args({"--pick", "--value=7"}) << QStringLiteral("--out=") + out,
+                        dir.filePath("calc.ini"));
+    run->Window->show();
+    ModalDriver driver{AnswerResultBox(true, nullptr, [&] { ASSERT_TRUE(QDir().rmdir(out)); })};
+    run->Window->ReturnResult();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(run->Session.ExitCode(), 0);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("7\r\n"));
 }
 
 #ifdef Q_OS_WIN
@@ -182,7 +211,9 @@ TEST(StartCalculator, HoldsTheResultFolderWhileTheWindowIsOpen) {
                         dir.filePath("calc.ini"));
     run->Window->show();
     ASSERT_TRUE(QDir().mkdir(call));
+    ModalDriver driver{AnswerResultBox(false)};
     run->Window->ReturnResult();
+    EXPECT_TRUE(driver.Done());
     EXPECT_FALSE(QFile::exists(result));
     EXPECT_EQ(run->Session.ExitCode(), 2);
 }
@@ -217,7 +248,10 @@ TEST(StartCalculator, WritesOnlyIntoTheFolderThereAtTheStart) {
         run->Window->show();
         c.Meanwhile();
         ASSERT_TRUE(QDir().mkdir(call)) << "another folder under the same name";
+        // Reintentar still writes only into the folder of the start.
+        ModalDriver driver{AnswerResultBox(true), AnswerResultBox(false)};
         run->Window->ReturnResult();
+        EXPECT_EQ(driver.Done(), !c.Written);
         EXPECT_FALSE(QFile::exists(result));
         if (c.Written) {
             QFile f(dir.filePath(QLatin1String(c.Written)));

@@ -253,9 +253,9 @@ TEST(HostileCommandLine, HugeStartValueIsRefusedQuietly) {
     }
 }
 
-// Confirming in pick mode with a result path that cannot be written closes
-// the window all the same, writes nothing and says nothing.
-TEST(HostileCommandLine, UnwritableResultPathsAreDroppedQuietly) {
+// Confirming in pick mode with a result path that cannot be written says so,
+// and when the user gives up closes the window having written nothing.
+TEST(HostileCommandLine, UnwritableResultPathsAreToldAndWriteNothing) {
     QTemporaryDir dir;
     const QString asDir = dir.filePath("ya-es-carpeta");
     ASSERT_TRUE(QDir().mkpath(asDir));
@@ -271,9 +271,15 @@ TEST(HostileCommandLine, UnwritableResultPathsAreDroppedQuietly) {
         const auto run = StartCalculator({"calculadora", "--pick", "--out=" + out, "--value=12"},
                                          dir.filePath("calculadora.ini"));
         run->Window->show();
+        QString told;
+        ModalDriver driver{AnswerResultBox(false, &told)};
         run->Window->ReturnResult();
+        EXPECT_TRUE(driver.Done());
         EXPECT_FALSE(run->Window->isVisible());
         EXPECT_TRUE(NoMessageBox());
+        // A path no one could read in a box is shortened in its middle.
+        EXPECT_LE(told.size(), 600);
+        EXPECT_TRUE(told.endsWith(QLatin1Char('.')));
     }
     EXPECT_TRUE(QFileInfo(asDir).isDir());
     EXPECT_EQ(ReadBytes(asDir + "/dentro.txt"), "intacto");

@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -228,6 +229,30 @@ ModalDriver::Step ExpectBox(const QString& text, QString* seen) {
             EXPECT_EQ(box->text(), text);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         box->button(QMessageBox::Ok)->click();
+    };
+}
+
+ModalDriver::Step AnswerResultBox(bool retry, QString* seen, std::function<void()> before) {
+    return [retry, seen, before](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        EXPECT_NE(box, nullptr);
+        if (!box) {
+            w->close();
+            return;
+        }
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Calculadora"));
+        if (seen)
+            *seen = box->text();
+        QStringList captions;
+        for (QAbstractButton* b : box->buttons())
+            captions << b->text();
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Reintentar")}));
+        EXPECT_TRUE(box->defaultButton() &&
+                    box->defaultButton()->text() == QStringLiteral("Reintentar"));
+        if (before)
+            before();
+        QTest::keyClick(box, retry ? Qt::Key_Return : Qt::Key_Escape);
     };
 }
 

@@ -100,3 +100,7 @@ private:
 // A step that expects a message box with only OK and this text, and closes it;
 // with seen, it keeps the text instead of comparing it.
 ModalDriver::Step ExpectBox(const QString& text, QString* seen = nullptr);
+// A step for the box of a pick-mode confirm that could not write: keeps its
+// text in seen, runs before, then answers Reintentar (retry) or Esc.
+ModalDriver::Step AnswerResultBox(bool retry, QString* seen = nullptr,
+                                  std::function<void()> before = {});

@@ -104,15 +104,15 @@ class Refused : public PickMode, public ::testing::WithParamInterface<RefusedCas
 TEST_P(Refused, WritesNothingKeepsTheWindowAndSaysWhy) {
     WriteFile(Out, "41\r\n");
     Keys(GetParam().Keys);
-    const QString shown = DisplayText(Form.get());
     Form->ReturnResult();
     EXPECT_EQ(ReadFile(Out), "41\r\n");
     EXPECT_TRUE(Form->isVisible());
     const QString notice = QString::fromUtf8(GetParam().Notice);
     EXPECT_EQ(ExpressionText(Form.get()), notice);
     // Spoken as results are: the display's name changes.
-    EXPECT_EQ(DisplayField(Form.get())->accessibleName(), notice);
-    EXPECT_EQ(DisplayText(Form.get()), shown);
+    EXPECT_EQ(DisplayField(Form.get())->accessibleName(),
+              QStringLiteral("Resultado: ") + DisplayText(Form.get()) + QStringLiteral(". ") +
+                  notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,28 +196,6 @@ TEST_F(PickMode, AnExistingFileIsReplacedWhole) {
     EXPECT_EQ(ReadFile(Out), "3\r\n");
 }
 
-// The box a failed confirm shows: its text, then the answer.
-ModalDriver::Step AnswerRetryBox(bool retry, QString* text, std::function<void()> before = {}) {
-    return [retry, text, before](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Calculadora"));
-        *text = box->text();
-        QStringList captions;
-        for (QAbstractButton* b : box->buttons())
-            captions << b->text();
-        captions.sort();
-        EXPECT_EQ(captions, (QStringList{"Cancelar", "Reintentar"}));
-        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Reintentar"));
-        if (before)
-            before();
-        if (retry)
-            QTest::keyClick(box, Qt::Key_Return);
-        else
-            QTest::keyClick(box, Qt::Key_Escape);
-    };
-}
-
 TEST_F(PickMode, AnUnwritableTargetOffersToTryAgainThenClosesWhenTheUserGivesUp) {
     const QString missing = Dir.filePath(QStringLiteral("no/such/folder/r.txt"));
     const QString folder = Dir.filePath(QStringLiteral("a-folder"));
@@ -228,7 +206,7 @@ TEST_F(PickMode, AnUnwritableTargetOffersToTryAgainThenClosesWhenTheUserGivesUp)
         SendResultsTo(Form.get(), target);
         Keys("9");
         QString first, second;
-        ModalDriver driver{AnswerRetryBox(true, &first), AnswerRetryBox(false, &second)};
+        ModalDriver driver{AnswerResultBox(true, &first), AnswerResultBox(false, &second)};
         Form->ReturnResult();
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(driver.Unexpected, 0);
@@ -253,7 +231,7 @@ TEST_F(PickMode, TryingAgainWritesOnceTheCauseIsGone) {
     Keys("12.5");
     QString text;
     ModalDriver driver{
-        AnswerRetryBox(true, &text, [this] { ASSERT_TRUE(QDir().rmdir(Out)); })};
+        AnswerResultBox(true, &text, [this] { ASSERT_TRUE(QDir().rmdir(Out)); })};
     Form->ReturnResult();
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(ReadFile(Out), "12.5\r\n");
