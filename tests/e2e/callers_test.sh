@@ -26,12 +26,8 @@ chmod 755 "$BINDIR"
 # The running normal user and the other user who lays things out for it.
 USER_UID="" OTHER_UID=""
 if [ "$(id -u)" = 0 ]; then
-    for id in 47321 47322 47323 47324 47325 47326; do
-        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then
-            if [ -z "$USER_UID" ]; then USER_UID=$id; else OTHER_UID=$id && break; fi
-        fi
-    done
-    [ -n "$OTHER_UID" ] || e2e_fail "no two free uids"
+    e2e_free_ids 2 47321 47326 || e2e_fail "no two free uids"
+    USER_UID=${E2E_IDS[0]} OTHER_UID=${E2E_IDS[1]}
     mkdir -p "$E2E_TMP/home"
     chown "$USER_UID:$USER_UID" "$E2E_TMP/home"
     e2e_open_root_for_users

@@ -60,18 +60,13 @@ e2e_wait_until 30 test -s "$SAVED" || e2e_fail "the history was not saved to $SA
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     e2e_fail "the save dialog stayed open"
 
-expected=$(printf '%s\r\n' \
+e2e_expect_lines "$SAVED" "history lines differ" \
     "10,2 - 10 = 0,2" \
     "19,99 - 19,9 = 0,09" \
     "12,35 - 12,3 = 0,05" \
     "0,3 - 0,3 = 0" \
     "100 / 3 = 33,3333333333333" \
-    "33,3333333333333 * 3 = 100" | od -An -c)
-actual=$(od -An -c "$SAVED")
-[ "$actual" = "$expected" ] || e2e_fail "history lines differ: expected
-$expected
-got
-$actual"
+    "33,3333333333333 * 3 = 100"
 
 xdotool windowfocus --sync "$MAIN"
 e2e_quit

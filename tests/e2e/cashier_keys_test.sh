@@ -43,16 +43,11 @@ done
 # left operand, and "=" with nothing pending writes no line.
 e2e_save_history "$SAVED"
 e2e_wait_until 30 test -s "$SAVED" || e2e_fail "the history was not saved to $SAVED"
-expected=$(printf '%s\r\n' \
+e2e_expect_lines "$SAVED" "history lines differ" \
     "2 + 3 = 5" \
     "4 + 3 = 7" \
     "100 - 37,85 = 62,15" \
-    "50 - 37,85 = 12,15" | od -An -c)
-actual=$(od -An -c "$SAVED")
-[ "$actual" = "$expected" ] || e2e_fail "history lines differ: expected
-$expected
-got
-$actual"
+    "50 - 37,85 = 12,15"
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     e2e_fail "the save dialog stayed open"
 xdotool windowfocus --sync "$MAIN"

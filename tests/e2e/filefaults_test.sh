@@ -21,13 +21,8 @@ chmod 755 "$BINDIR"
 # An unprivileged uid and gid without an account (setpriv needs none).
 TEST_UID=""
 if [ "$(id -u)" = 0 ]; then
-    for id in 47311 47312 47313 47314; do
-        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then
-            TEST_UID=$id
-            break
-        fi
-    done
-    [ -n "$TEST_UID" ] || e2e_fail "no free uid for the unprivileged runs"
+    e2e_free_ids 1 47311 47314 || e2e_fail "no free uid for the unprivileged runs"
+    TEST_UID=${E2E_IDS[0]}
     mkdir -p "$E2E_TMP/home"
     chown "$TEST_UID:$TEST_UID" "$E2E_TMP/home"
     e2e_open_root_for_users

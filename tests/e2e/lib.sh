@@ -43,9 +43,13 @@
 #   e2e_keep NAME AS      that dump as AS.png in the artifacts folder (if it converts)
 #   e2e_has_line FILE TEXT  FILE holds the line TEXT ended by CR LF
 #   e2e_expect_bytes FILE TEXT WHAT  FILE holds exactly TEXT and CR LF, or fails
+#   e2e_expect_lines FILE WHAT LINE..  FILE holds exactly the LINEs, each ended by
+#                         CR LF, or fails showing both (od -c)
 #   e2e_save_history PATH [PROPOSED]  Ctrl+S, PATH typed into the save dialog, Return
 #   e2e_fail MSG          prints MSG and the program's output, exits 1
 #   e2e_open_root_for_users  lets other users search "/" until the test ends
+#   e2e_free_ids COUNT FIRST LAST  sets E2E_IDS to the first COUNT ids of FIRST..LAST
+#                         that are neither a user nor a group here (fails if fewer)
 #   e2e_hold_lock FILE    another program's exclusive flock on FILE, taken when
 #                         this returns and held until e2e_release_lock or the end
 #   e2e_in_session_bus ARGS..  runs the test script again (with ARGS) inside a
@@ -67,6 +71,7 @@ E2E_CALC=""
 E2E_KNOWN=""
 E2E_LOCK_PID=""
 E2E_ATSPI_PID=""
+E2E_IDS=()
 
 e2e_cleanup() {
     if [ -n "$E2E_LOCK_PID" ]; then kill "$E2E_LOCK_PID" 2>/dev/null || true; fi
@@ -88,6 +93,17 @@ e2e_open_root_for_users() {
         E2E_ROOT_MODE=$mode
         chmod o+rx /
     fi
+}
+
+# Ids for setpriv, which needs no account: a test's other users.
+e2e_free_ids() { # COUNT FIRST LAST
+    local id
+    E2E_IDS=()
+    for id in $(seq "$2" "$3"); do
+        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then E2E_IDS+=("$id"); fi
+        [ ${#E2E_IDS[@]} -lt "$1" ] || return 0
+    done
+    return 1
 }
 
 e2e_init() {
@@ -211,6 +227,17 @@ e2e_expect_bytes() { # FILE TEXT WHAT
     printf '%s\r\n' "$2" >"$E2E_TMP/expected"
     cmp -s "$E2E_TMP/expected" "$1" ||
         e2e_fail "$3: [$(od -An -c "$1" | tr -s ' ' | head -c 300)], expected $2 CR LF"
+}
+
+e2e_expect_lines() { # FILE WHAT LINE...
+    local file=$1 what=$2 expected actual
+    shift 2
+    expected=$(printf '%s\r\n' "$@" | od -An -c)
+    actual=$(od -An -c "$file")
+    [ "$actual" = "$expected" ] || e2e_fail "$what: expected
+$expected
+got
+$actual"
 }
 
 e2e_start() {

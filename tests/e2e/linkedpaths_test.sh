@@ -26,13 +26,8 @@ chmod 755 "${CALC%/*}"
 e2e_open_root_for_users
 
 # The caller, the other user and a group they share; no accounts needed.
-ids=()
-for id in $(seq 47331 47360); do
-    if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then ids+=("$id"); fi
-    [ ${#ids[@]} -lt 3 ] || break
-done
-[ ${#ids[@]} = 3 ] || e2e_fail "no three free ids"
-USER_UID=${ids[0]} OTHER_UID=${ids[1]} SHARED_GID=${ids[2]}
+e2e_free_ids 3 47331 47360 || e2e_fail "no three free ids"
+USER_UID=${E2E_IDS[0]} OTHER_UID=${E2E_IDS[1]} SHARED_GID=${E2E_IDS[2]}
 HOMEDIR="$E2E_TMP/home"
 mkdir -p "$HOMEDIR/privado"
 chown -R "$USER_UID:$USER_UID" "$HOMEDIR"

@@ -46,12 +46,7 @@ e2e_wait_until 10 test -s "$SAVED" || fail "the history was not saved to $SAVED"
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     fail "the save dialog stayed open"
 
-expected=$(printf '12 + 3 = 15\r\n2 * 3 = 6\r\n' | od -An -c)
-actual=$(od -An -c "$SAVED")
-[ "$actual" = "$expected" ] || fail "saved bytes differ: expected
-$expected
-got
-$actual"
+e2e_expect_lines "$SAVED" "saved bytes differ" "12 + 3 = 15" "2 * 3 = 6"
 
 # Archivo > Salir ends the program and writes the settings once more.
 xdotool windowfocus --sync "$MAIN"

@@ -27,12 +27,8 @@ e2e_strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace no
 
 USER_UID="" OTHER_UID=""
 if [ "$(id -u)" = 0 ]; then
-    for id in $(seq 47341 47360); do
-        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then
-            if [ -z "$USER_UID" ]; then USER_UID=$id; else OTHER_UID=$id && break; fi
-        fi
-    done
-    [ -n "$OTHER_UID" ] || e2e_fail "no two free uids"
+    e2e_free_ids 2 47341 47360 || e2e_fail "no two free uids"
+    USER_UID=${E2E_IDS[0]} OTHER_UID=${E2E_IDS[1]}
     e2e_open_root_for_users
 else
     echo "not root: the cases of a normal user are skipped"
