@@ -203,6 +203,10 @@ e2e_other_window() {
     xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null |
         grep -vx "$E2E_WIN" | head -1
 }
+e2e_has_other_window() { [ -n "$(e2e_other_window "$1")" ]; }
+e2e_no_other_window() { [ -z "$(e2e_other_window "${1:-.}")" ]; }
+e2e_focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
 # The program's message boxes carry its name as their caption, as its main
 # window does: a box is such a window that e2e_start did not find.
 e2e_boxes() {
@@ -216,9 +220,6 @@ e2e_close_error_box() {
     xdotool key Return
     e2e_wait_until 10 e2e_no_error_box || e2e_fail "the error box stayed open"
 }
-e2e_has_other_window() { [ -n "$(e2e_other_window "$1")" ]; }
-e2e_no_other_window() { [ -z "$(e2e_other_window "${1:-.}")" ]; }
-e2e_focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
 e2e_has_line() { [ -f "$1" ] && grep -qaxF "$2"$'\r' "$1"; }
 
@@ -276,8 +277,8 @@ e2e_confirm_traced_pick() {
     xdotool key --clearmodifiers ctrl+Return
 }
 
-# The one place where a pick-mode confirm is answered: a test that confirms
-# any other way must wait for the end here too.
+# A confirm whose end the test waits for: anything the window may ask after
+# a confirm is answered here, for every test that picks a value.
 e2e_confirm_pick() {
     xdotool key --clearmodifiers ctrl+Return
     e2e_wait_exit 20
