@@ -31,18 +31,18 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 
-# The display takes only clients holding its own cookie, as the Linux tests'
-# does: no other program's window or key can take the focus.
+# The Linux tests' X server: it takes only clients holding its own cookie,
+# so no other program's window or key can take the focus. Not Qt's settings
+# for it (QT_QPA_PLATFORM=xcb): the Windows programs would look for that plugin.
 . "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/lib.sh"
-export XAUTHORITY=$build/.xauthority
-e2e_write_cookie "$XAUTHORITY"
-exec {fdout}< <(Xvfb -displayfd 1 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb=$!
-read -r -u "$fdout" number
-export DISPLAY=:$number
+e2e_init
+e2e_start_x_server
+holdfd=""
 cleanup() {
+    # Wine's server first, while its display is still there.
+    if [ -n "$holdfd" ]; then exec {holdfd}>&-; fi
     wineserver -k 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    e2e_cleanup
 }
 trap cleanup EXIT
 

@@ -12,30 +12,22 @@ set -euo pipefail
 BIN=${1:?usage: callers_test.sh /path/to/calculadora}
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-HOLDER=""
 callers_cleanup() {
-    if [ -n "$HOLDER" ]; then kill "$HOLDER" 2>/dev/null || true; fi
     if [ -n "${RO_MOUNT:-}" ]; then umount "$RO_MOUNT" 2>/dev/null || true; fi
     e2e_cleanup
 }
-e2e_init
+e2e_open "$BIN" C.UTF-8
 trap callers_cleanup EXIT
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 chmod 755 "$E2E_TMP"
-CALC=$(e2e_copy_binary "$BIN")
+CALC=$E2E_CALC
 BINDIR=${CALC%/*}
 chmod 755 "$BINDIR"
 
 # The running normal user and the other user who lays things out for it.
 USER_UID="" OTHER_UID=""
 if [ "$(id -u)" = 0 ]; then
-    for id in 47321 47322 47323 47324 47325 47326; do
-        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then
-            if [ -z "$USER_UID" ]; then USER_UID=$id; else OTHER_UID=$id && break; fi
-        fi
-    done
-    [ -n "$OTHER_UID" ] || e2e_fail "no two free uids"
+    e2e_free_ids 2 47321 47326 || e2e_fail "no two free uids"
+    USER_UID=${E2E_IDS[0]} OTHER_UID=${E2E_IDS[1]}
     mkdir -p "$E2E_TMP/home"
     chown "$USER_UID:$USER_UID" "$E2E_TMP/home"
     e2e_open_root_for_users
@@ -46,17 +38,6 @@ AS_USER=(env "HOME=$E2E_TMP/home" setpriv "--reuid=$USER_UID" "--regid=$USER_UID
     --inh-caps=-all --)
 # Root's runs go through env too, so both kinds of run take one form.
 AS_ROOT=(env)
-
-# pick RC VALUE OUT RUNNER...: pick mode with a start value, confirmed with
-# Ctrl+Enter; the program must end with exit code RC.
-pick() {
-    local rc=$1 value=$2 out=$3
-    shift 3
-    e2e_start "$@" "$CALC" --pick "--out=$out" "--value=$value"
-    xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_exit 20
-    [ "$E2E_RC" = "$rc" ] || e2e_fail "exit code $E2E_RC, expected $rc, writing to ${out:0:200}"
-}
 
 # 1. Closed standard streams: the display's socket must not take their
 # numbers. Each run must end within the time limit after the confirm.
@@ -104,7 +85,7 @@ long_names() { # FOLDER RUNNER...
     for out in "$name" "$deep"; do
         printf '41\r\n' >"$out"
         [ -z "$USER_UID" ] || chown -R "$(stat -c %u "$folder")" "$folder"
-        pick 0 7 "$out" "$@"
+        e2e_pick_ends 0 7 "$out" "$@"
         e2e_expect_bytes "$out" 7 "result file of ${#out} bytes"
         left=$(find "${out%/*}" -maxdepth 1 -name '*calc-tmp*' | wc -l)
         [ "$left" = 0 ] || e2e_fail "temporary files left beside the long name"
@@ -120,9 +101,9 @@ fi
 
 # 3. A confirmed value that cannot be written ends with exit code 2; the
 # file keeps what it held. Closing any other way still ends with 0.
-pick 2 5 "$E2E_TMP/no/such/folder/r.txt" "${AS_ROOT[@]}"
+e2e_pick_ends 2 5 "$E2E_TMP/no/such/folder/r.txt" "${AS_ROOT[@]}"
 mkdir "$E2E_TMP/a-folder"
-pick 2 5 "$E2E_TMP/a-folder" "${AS_ROOT[@]}"
+e2e_pick_ends 2 5 "$E2E_TMP/a-folder" "${AS_ROOT[@]}"
 [ -z "$(ls -A "$E2E_TMP/a-folder")" ] || e2e_fail "a result path that is a folder: written into it"
 RO_MOUNT=""
 mkdir "$E2E_TMP/ro"
@@ -130,7 +111,7 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$E2E_TMP/ro" 2>/dev/nu
     RO_MOUNT="$E2E_TMP/ro"
     printf '41\r\n' >"$RO_MOUNT/r.txt"
     mount -o remount,ro "$RO_MOUNT"
-    pick 2 5 "$RO_MOUNT/r.txt" "${AS_ROOT[@]}"
+    e2e_pick_ends 2 5 "$RO_MOUNT/r.txt" "${AS_ROOT[@]}"
     e2e_expect_bytes "$RO_MOUNT/r.txt" 41 "result file on a read-only mount"
 else
     echo "no tmpfs mount here: the read-only mount case is skipped"
@@ -140,7 +121,7 @@ if [ -n "$USER_UID" ]; then
     printf '41\r\n' >"$E2E_TMP/locked-out/r.txt"
     chmod 444 "$E2E_TMP/locked-out/r.txt"
     chmod 555 "$E2E_TMP/locked-out"
-    pick 2 5 "$E2E_TMP/locked-out/r.txt" "${AS_USER[@]}"
+    e2e_pick_ends 2 5 "$E2E_TMP/locked-out/r.txt" "${AS_USER[@]}"
     e2e_expect_bytes "$E2E_TMP/locked-out/r.txt" 41 "a file the user may not write"
 fi
 printf '41\r\n' >"$E2E_TMP/kept.txt"
@@ -167,27 +148,27 @@ if [ -n "$USER_UID" ]; then
         [ -e "$SHARED/$name" ] || [ -L "$SHARED/$name" ] || e2e_fail "could not plant $name"
     }
     plant to-root.txt ln -s "$E2E_TMP/secret.txt" "$SHARED/to-root.txt"
-    pick 2 5 "$SHARED/to-root.txt" "${AS_ROOT[@]}"
+    e2e_pick_ends 2 5 "$SHARED/to-root.txt" "${AS_ROOT[@]}"
     e2e_expect_bytes "$E2E_TMP/secret.txt" secreto "root's file behind another user's link"
     [ -L "$SHARED/to-root.txt" ] || e2e_fail "the other user's link was replaced"
 
     plant to-user.txt ln -s "$E2E_TMP/home/own.txt" "$SHARED/to-user.txt"
-    pick 2 5 "$SHARED/to-user.txt" "${AS_USER[@]}"
+    e2e_pick_ends 2 5 "$SHARED/to-user.txt" "${AS_USER[@]}"
     e2e_expect_bytes "$E2E_TMP/home/own.txt" propio "the user's file behind another user's link"
 
     plant theirs.txt sh -c "printf '41\r\n' >'$SHARED/theirs.txt' && chmod 666 '$SHARED/theirs.txt'"
-    pick 2 5 "$SHARED/theirs.txt" "${AS_USER[@]}"
-    pick 2 5 "$SHARED/theirs.txt" "${AS_ROOT[@]}"
+    e2e_pick_ends 2 5 "$SHARED/theirs.txt" "${AS_USER[@]}"
+    e2e_pick_ends 2 5 "$SHARED/theirs.txt" "${AS_ROOT[@]}"
     e2e_expect_bytes "$SHARED/theirs.txt" 41 "another user's file in the shared folder"
     [ "$(stat -c %u "$SHARED/theirs.txt")" = "$OTHER_UID" ] || e2e_fail "the other user's file changed hands"
 
     # The user's own file there is written; the other user's temporary files
     # survive root's clean-up.
     plant r.txt.calc-tmp-Ab12Cd touch "$SHARED/r.txt.calc-tmp-Ab12Cd" "$SHARED/.calc-tmp-Ab12Cd"
-    pick 0 6 "$SHARED/mine.txt" "${AS_USER[@]}"
-    pick 0 8 "$SHARED/mine.txt" "${AS_USER[@]}"
+    e2e_pick_ends 0 6 "$SHARED/mine.txt" "${AS_USER[@]}"
+    e2e_pick_ends 0 8 "$SHARED/mine.txt" "${AS_USER[@]}"
     e2e_expect_bytes "$SHARED/mine.txt" 8 "the user's own file in the shared folder"
-    pick 0 9 "$SHARED/r.txt" "${AS_ROOT[@]}"
+    e2e_pick_ends 0 9 "$SHARED/r.txt" "${AS_ROOT[@]}"
     e2e_expect_bytes "$SHARED/r.txt" 9 "root's new file in the shared folder"
     for leftover in r.txt.calc-tmp-Ab12Cd .calc-tmp-Ab12Cd; do
         [ -e "$SHARED/$leftover" ] || e2e_fail "root's clean-up removed the other user's $leftover"
@@ -201,14 +182,7 @@ if [ -n "$USER_UID" ]; then
     printf '123456\r\n' >"$spool/r.txt"
     chmod 666 "$spool/r.txt"
     chmod 555 "$spool"
-    python3 -c '
-import fcntl, signal, sys
-f = open(sys.argv[1])
-fcntl.flock(f, fcntl.LOCK_EX)
-open(sys.argv[2], "w").close()
-signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
-    HOLDER=$!
-    e2e_wait_until 10 test -e "$E2E_TMP/held" || e2e_fail "the test's lock was not taken"
+    e2e_hold_lock "$spool/r.txt"
     e2e_strace -f -o "$E2E_TMP/flock.log" -e trace=flock "${AS_USER[@]}" "$CALC" --pick \
         "--out=$spool/r.txt" --value=7 >"$E2E_TMP/calc.out" 2>&1 &
     E2E_PID=$!
@@ -216,9 +190,7 @@ signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
     e2e_wait_until 10 grep -qE 'LOCK_EX\|LOCK_NB\) += -1 EAGAIN' "$E2E_TMP/flock.log" ||
         e2e_fail "the in-place write did not wait for the lock: [$(od -An -c "$spool/r.txt" | tr -s ' ')]"
     e2e_expect_bytes "$spool/r.txt" 123456 "the file while another writer holds it"
-    kill "$HOLDER"
-    wait "$HOLDER" 2>/dev/null || true
-    HOLDER=""
+    e2e_release_lock
     e2e_wait_exit 20
     [ "$E2E_RC" = 0 ] || e2e_fail "in-place write after the lock: exit code $E2E_RC"
     e2e_expect_bytes "$spool/r.txt" 7 "the file written in place"
@@ -245,18 +217,6 @@ save_history() { # PATH
     xdotool windowfocus --sync "$MAIN"
     e2e_save_history "$1" historial.txt
 }
-# The message box: a window of the program captioned like the main one, and
-# not there before.
-error_box() {
-    xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Calculadora$' | grep -vxF "$KNOWN" | head -1
-}
-has_error_box() { [ -n "$(error_box)" ]; }
-close_box() {
-    xdotool windowfocus --sync "$(error_box)"
-    xdotool key Return
-    e2e_wait_until 10 bash -c "! xdotool search --all --onlyvisible --pid $E2E_PID --name '^Calculadora\$' | grep -vxF '$KNOWN' | grep -q ." ||
-        e2e_fail "the error box stayed open"
-}
 
 # As the normal user where there is one.
 RUNNER=("${AS_ROOT[@]}")
@@ -265,7 +225,6 @@ mkdir "$E2E_TMP/saved"
 [ -z "$USER_UID" ] || chown "$USER_UID:$USER_UID" "$E2E_TMP/saved"
 e2e_start "${RUNNER[@]}" "$CALC"
 MAIN=$E2E_WIN
-KNOWN=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Calculadora$')
 xdotool type --delay 30 "12+3"
 xdotool key Return
 longname="$E2E_TMP/saved/$(printf 'h%.0s' $(seq 251)).txt"
@@ -280,9 +239,9 @@ e2e_expect_bytes "$longname" "12 + 3 = 15" "the history under a long name"
 # and ui.savefile_test; here the failure must show a box and write nothing.
 failed_save() { # PATH
     save_history "$1"
-    e2e_wait_until 20 has_error_box || e2e_fail "no error box saving to $1"
+    e2e_wait_until 20 e2e_has_error_box || e2e_fail "no error box saving to $1"
     [ ! -e "$1" ] || e2e_fail "$1 written"
-    close_box
+    e2e_close_error_box
 }
 if [ -n "$USER_UID" ]; then
     failed_save "$E2E_TMP/locked-out/historial.txt"

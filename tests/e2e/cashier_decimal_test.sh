@@ -9,26 +9,17 @@ set -euo pipefail
 BIN=${1:?usage: cashier_decimal_test.sh /path/to/calculadora}
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init
-
-CALC=$(e2e_copy_binary "$BIN")
-SAVED="$E2E_TMP/guardado/historial.txt"
-mkdir -p "$E2E_TMP/guardado"
-
-e2e_start_xvfb
 # Qt takes the separators from its own locale data for the name in LC_ALL, so
 # no system locale needs to be installed; the first check below shows that
 # the decimal comma is in force.
-export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
+e2e_open "$BIN" es_ES.UTF-8
+CALC=$E2E_CALC
+
+SAVED="$E2E_TMP/guardado/historial.txt"
+mkdir -p "$E2E_TMP/guardado"
+
 e2e_start "$CALC"
 MAIN=$E2E_WIN
-
-# expect_display TEXT WHAT: the display, copied, reads TEXT.
-expect_display() {
-    # The copy comes after every key typed before it, so it holds the result.
-    e2e_handled || e2e_fail "$2: no answer to Ctrl+C"
-    e2e_clipboard_is "$1" || e2e_fail "$2: the display shows [$(e2e_clipboard)], expected [$1]"
-}
 
 # type_keys TEXT: characters typed into the window; Esc first clears the calculation.
 type_keys() {
@@ -37,7 +28,7 @@ type_keys() {
 }
 
 type_keys "1,5"
-expect_display "1,5" "es_ES decimal comma"
+e2e_display_is "1,5" "es_ES decimal comma"
 
 rows=(
     # keys | display
@@ -60,7 +51,7 @@ for row in "${rows[@]}"; do
     else
         type_keys "$keys"
     fi
-    expect_display "$display" "$keys"
+    e2e_display_is "$display" "$keys"
 done
 
 # Ctrl+S: Qt's own save dialog, a full path typed into its file name box.
@@ -69,18 +60,13 @@ e2e_wait_until 30 test -s "$SAVED" || e2e_fail "the history was not saved to $SA
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     e2e_fail "the save dialog stayed open"
 
-expected=$(printf '%s\r\n' \
+e2e_expect_lines "$SAVED" "history lines differ" \
     "10,2 - 10 = 0,2" \
     "19,99 - 19,9 = 0,09" \
     "12,35 - 12,3 = 0,05" \
     "0,3 - 0,3 = 0" \
     "100 / 3 = 33,3333333333333" \
-    "33,3333333333333 * 3 = 100" | od -An -c)
-actual=$(od -An -c "$SAVED")
-[ "$actual" = "$expected" ] || e2e_fail "history lines differ: expected
-$expected
-got
-$actual"
+    "33,3333333333333 * 3 = 100"
 
 xdotool windowfocus --sync "$MAIN"
 e2e_quit

@@ -11,24 +11,14 @@ set -euo pipefail
 BIN=${1:?usage: cashier_keys_test.sh /path/to/calculadora}
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init
+# Qt takes the separators from its own locale data for the name in LC_ALL, so
+# no system locale needs to be installed.
+e2e_open "$BIN" es_ES.UTF-8
+CALC=$E2E_CALC
 
-CALC=$(e2e_copy_binary "$BIN")
 SAVED="$E2E_TMP/guardado/historial.txt"
 OUT="$E2E_TMP/resultado.txt"
 mkdir -p "$E2E_TMP/guardado"
-
-e2e_start_xvfb
-# Qt takes the separators from its own locale data for the name in LC_ALL, so
-# no system locale needs to be installed.
-export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
-
-# expect_display TEXT WHAT: the display, copied, reads TEXT.
-expect_display() {
-    # The copy comes after every key typed before it, so it holds the result.
-    e2e_handled || e2e_fail "$2: no answer to Ctrl+C"
-    e2e_clipboard_is "$1" || e2e_fail "$2: the display shows [$(e2e_clipboard)], expected [$1]"
-}
 
 # 1. Typed in the window; Escape first clears the calculation.
 e2e_start "$CALC"
@@ -46,23 +36,18 @@ for row in "${typed[@]}"; do
     IFS='|' read -r keys display <<<"$row"
     xdotool key --clearmodifiers Escape
     xdotool type --delay 30 "$keys"
-    expect_display "$display" "$keys"
+    e2e_display_is "$display" "$keys"
 done
 
 # The history holds what was computed: the typed number after "=" is the
 # left operand, and "=" with nothing pending writes no line.
 e2e_save_history "$SAVED"
 e2e_wait_until 30 test -s "$SAVED" || e2e_fail "the history was not saved to $SAVED"
-expected=$(printf '%s\r\n' \
+e2e_expect_lines "$SAVED" "history lines differ" \
     "2 + 3 = 5" \
     "4 + 3 = 7" \
     "100 - 37,85 = 62,15" \
-    "50 - 37,85 = 12,15" | od -An -c)
-actual=$(od -An -c "$SAVED")
-[ "$actual" = "$expected" ] || e2e_fail "history lines differ: expected
-$expected
-got
-$actual"
+    "50 - 37,85 = 12,15"
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     e2e_fail "the save dialog stayed open"
 xdotool windowfocus --sync "$MAIN"
@@ -80,8 +65,7 @@ pick_typed() {
         xdotool "$1" --delay 30 "$2"
         shift 2
     done
-    xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_exit 20
+    e2e_confirm_pick
     [ "$E2E_RC" = 0 ] || e2e_fail "$what: exit code $E2E_RC"
 }
 pick_typed "12,5 Intro 3" type "12,5" key Return type "3"
@@ -108,8 +92,8 @@ for c in "${paste_cases[@]}"; do
     printf '%s' "$text" | xclip -selection clipboard -i >/dev/null 2>&1
     rm -f "$OUT"
     e2e_start env "LC_ALL=$locale" "LANG=$locale" "$CALC" --pick "--out=$OUT" --value=7
-    xdotool key --clearmodifiers ctrl+v ctrl+Return
-    e2e_wait_exit 20
+    xdotool key --clearmodifiers ctrl+v
+    e2e_confirm_pick
     e2e_expect_bytes "$OUT" "$expected" "paste of [$text] under $locale"
 done
 

@@ -9,12 +9,9 @@ set -euo pipefail
 BIN=${1:?usage: dialogfocus_test.sh /path/to/calculadora}
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init
-
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 INI="${CALC%/*}/calculadora.ini"
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
 # The history panel 230 px wide at the right of a 660 x 480 window.
 printf '[Historial]\r\nAncho=230\r\n[Ventana]\r\nLeft=40\r\nTop=40\r\nWidth=660\r\nHeight=480\r\n' >"$INI"

@@ -10,12 +10,10 @@ set -euo pipefail
 BIN=${1:?usage: filefaults_test.sh /path/to/calculadora}
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-e2e_init
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
+e2e_open "$BIN" C.UTF-8
 # Reachable by the unprivileged uid below.
 chmod 755 "$E2E_TMP"
-CALC=$(e2e_copy_binary "$BIN")
+CALC=$E2E_CALC
 BINDIR=${CALC%/*}
 INI="$BINDIR/calculadora.ini"
 chmod 755 "$BINDIR"
@@ -23,13 +21,8 @@ chmod 755 "$BINDIR"
 # An unprivileged uid and gid without an account (setpriv needs none).
 TEST_UID=""
 if [ "$(id -u)" = 0 ]; then
-    for id in 47311 47312 47313 47314; do
-        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then
-            TEST_UID=$id
-            break
-        fi
-    done
-    [ -n "$TEST_UID" ] || e2e_fail "no free uid for the unprivileged runs"
+    e2e_free_ids 1 47311 47314 || e2e_fail "no free uid for the unprivileged runs"
+    TEST_UID=${E2E_IDS[0]}
     mkdir -p "$E2E_TMP/home"
     chown "$TEST_UID:$TEST_UID" "$E2E_TMP/home"
     e2e_open_root_for_users
@@ -37,16 +30,6 @@ fi
 # A command prefix, not a function: the calculator keeps the pid it is started with.
 AS_USER=(env "HOME=$E2E_TMP/home" setpriv "--reuid=$TEST_UID" "--regid=$TEST_UID" --clear-groups
     --inh-caps=-all --)
-
-# pick VALUE OUT [runner...]: starts pick mode with a start value, confirms
-# it with Ctrl+Enter and waits for the end.
-pick() {
-    local value=$1 out=$2
-    shift 2
-    e2e_start "$@" "$CALC" --pick "--out=$out" "--value=$value"
-    xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_exit 20
-}
 
 # Changes one option (Ctrl+H, history shown or hidden): one save, at once,
 # done before the window is closed.
@@ -65,7 +48,7 @@ if [ -n "$TEST_UID" ]; then
     printf '41\r\n' >"$spool/r.txt"
     chmod 666 "$spool/r.txt"
     chmod 555 "$spool"
-    pick 7 "$spool/r.txt" "${AS_USER[@]}"
+    e2e_pick 7 "$spool/r.txt" "${AS_USER[@]}"
     e2e_expect_bytes "$spool/r.txt" 7 "result file in a read-only folder"
 
     printf '[Opciones]\r\nHistorial=1\r\n' >"$INI"
@@ -82,7 +65,7 @@ fi
 mkfifo "$E2E_TMP/fifo"
 cat "$E2E_TMP/fifo" >"$E2E_TMP/from-fifo" &
 reader=$!
-pick 8 "$E2E_TMP/fifo"
+e2e_pick 8 "$E2E_TMP/fifo"
 if ! e2e_wait_until 10 bash -c "! kill -0 $reader"; then
     kill "$reader" 2>/dev/null || true
     e2e_fail "the reader of the FIFO got nothing (FIFO $(stat -c %F "$E2E_TMP/fifo"))"
@@ -93,13 +76,13 @@ e2e_expect_bytes "$E2E_TMP/from-fifo" 8 "read from the FIFO"
 
 # /dev/stdout names the caller's own descriptor (here a regular file, the
 # program's output log): written there, not replaced.
-pick 13 /dev/stdout
+e2e_pick 13 /dev/stdout
 grep -qa $'^13\r$' "$E2E_TMP/calc.out" || e2e_fail "nothing came through /dev/stdout"
 
 # A character device (the system's /dev/null, made here) is written, not replaced.
 # (A container without CAP_MKNOD cannot make one.)
 if [ "$(id -u)" = 0 ] && mknod "$E2E_TMP/null" c 1 3 2>/dev/null; then
-    pick 9 "$E2E_TMP/null"
+    e2e_pick 9 "$E2E_TMP/null"
     [ -c "$E2E_TMP/null" ] || e2e_fail "the device was replaced by a regular file"
 fi
 
@@ -117,7 +100,7 @@ if [ -n "$TEST_UID" ]; then
     printf '41\r\n' >"$E2E_TMP/owned.txt"
     chown "$TEST_UID:$TEST_UID" "$E2E_TMP/owned.txt"
     chmod 640 "$E2E_TMP/owned.txt"
-    pick 10 "$E2E_TMP/owned.txt"
+    e2e_pick 10 "$E2E_TMP/owned.txt"
     [ "$(stat -c %u:%g:%a "$E2E_TMP/owned.txt")" = "$TEST_UID:$TEST_UID:640" ] ||
         e2e_fail "result file now $(stat -c %u:%g:%a "$E2E_TMP/owned.txt")"
     e2e_expect_bytes "$E2E_TMP/owned.txt" 10 "result file of another user"
@@ -128,7 +111,7 @@ fi
 # is not the program's own stays.
 printf 'x' >"$E2E_TMP/r.txt.calc-tmp-Ab12Cd"
 printf 'x' >"$E2E_TMP/r.txt.ajeno"
-pick 11 "$E2E_TMP/r.txt"
+e2e_pick 11 "$E2E_TMP/r.txt"
 e2e_expect_bytes "$E2E_TMP/r.txt" 11 "result beside a leftover"
 [ ! -e "$E2E_TMP/r.txt.calc-tmp-Ab12Cd" ] || e2e_fail "leftover temporary file kept"
 [ -e "$E2E_TMP/r.txt.ajeno" ] || e2e_fail "a file of someone else was removed"

@@ -11,19 +11,16 @@ BIN=${1:?usage: historylines_test.sh /path/to/calculadora}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
-e2e_init
-
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN"
+CALC=$E2E_CALC
 INI="${CALC%/*}/calculadora.ini"
-e2e_start_xvfb
 
-shot() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
 # read_line NAME: checks the highlighted line of screenshot NAME; sets LINE_L,
 # LINE_T, LINE_R and LINE_B to its highlight's edges.
 read_line() {
     local out
     out=$(python3 "$HERE/history_ink.py" "$E2E_TMP/$1.xwd" "$WIN_X" "$WIN_Y" "$WIN_W" "$WIN_H" 2>&1) || {
-        python3 "$HERE/xwd2png.py" "$E2E_TMP/$1.xwd" "$E2E_ART/historylines-$1.png" || true
+        e2e_keep "$1" "historylines-$1"
         e2e_fail "$1: $out"
     }
     echo "$1: $out"
@@ -32,7 +29,7 @@ read_line() {
 
 # The screen holds still: this dump equals the one taken at the last poll.
 settled() {
-    xwd -root -silent >"$E2E_TMP/b.xwd"
+    e2e_dump b
     cmp -s "$E2E_TMP/a.xwd" "$E2E_TMP/b.xwd" && return 0
     mv "$E2E_TMP/b.xwd" "$E2E_TMP/a.xwd"
     return 1
@@ -62,7 +59,7 @@ line() {
     e2e_handled || e2e_fail "$name: no answer to Ctrl+C"
     rm -f "$E2E_TMP/a.xwd"
     e2e_wait_until 20 settled || e2e_fail "$name: the screen did not settle"
-    shot "$name"
+    e2e_dump "$name"
     read_line "$name"
 }
 

@@ -10,20 +10,15 @@ BIN=${1:?usage: historywidth_test.sh /path/to/calculadora}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
-e2e_init
-
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 INI="${CALC%/*}/calculadora.ini"
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 # Not WIDTH: e2e_geometry sets that one.
 PANEL=260
 printf '[Historial]\r\nAncho=%s\r\n[Ventana]\r\nLeft=20\r\nTop=20\r\nWidth=700\r\nHeight=480\r\n' \
     "$PANEL" >"$INI"
 xdotool mousemove 1270 1010
 
-shot() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
-keep() { python3 "$HERE/xwd2png.py" "$E2E_TMP/$1.xwd" "$E2E_ART/historywidth-$1.png" || true; }
 size_is() {
     e2e_geometry "$E2E_WIN"
     [ "$WIN_W" = "$1" ] && [ "$WIN_H" = "$2" ]
@@ -38,19 +33,19 @@ resize() {
 # shrink over the history panel of the 700 x 480 window: its title, its list
 # and its three buttons.
 panel_as_before() {
-    shot "$1"
+    e2e_dump "$1"
     python3 "$HERE/screen_ink.py" "$E2E_TMP/$1.xwd" same "$E2E_TMP/before.xwd" \
         $((20 + 700 - PANEL)) 20 "$PANEL" 480
 }
 
 e2e_start "$CALC"
 resize 700 480
-shot before
-keep before
+e2e_dump before
+e2e_keep before historywidth-before
 
 resize 440 380
-shot small
-keep small
+e2e_dump small
+e2e_keep small historywidth-small
 # Saves while the panel is squeezed: the history hidden and shown again.
 for expect in 0 1; do
     xdotool key --clearmodifiers ctrl+h
@@ -60,9 +55,11 @@ for expect in 0 1; do
 done
 
 resize 700 480
-e2e_wait_until 10 panel_as_before grown ||
-    { keep grown; e2e_fail "grown again, the history panel differs from before the shrink"; }
-keep grown
+e2e_wait_until 10 panel_as_before grown || {
+    e2e_keep grown historywidth-grown
+    e2e_fail "grown again, the history panel differs from before the shrink"
+}
+e2e_keep grown historywidth-grown
 
 # Closed at the minimum size, the next run shows the same panel.
 resize 440 380
@@ -71,8 +68,10 @@ e2e_quit
 e2e_has_line "$INI" "Ancho=$PANEL" || e2e_fail "closed while squeezed, wrote $(grep -a Ancho "$INI")"
 e2e_start "$CALC"
 resize 700 480
-e2e_wait_until 10 panel_as_before next ||
-    { keep next; e2e_fail "in the next run the history panel differs from before the shrink"; }
-keep next
+e2e_wait_until 10 panel_as_before next || {
+    e2e_keep next historywidth-next
+    e2e_fail "in the next run the history panel differs from before the shrink"
+}
+e2e_keep next historywidth-next
 e2e_quit
 echo "PASS: the history panel takes back its width and its buttons their font"

@@ -11,11 +11,9 @@ BIN=${1:?usage: killsave_test.sh /path/to/calculadora}
 
 ROUNDS=${CALC_KILL_ROUNDS:-12}
 
-e2e_init
-e2e_start_xvfb
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 INI="$E2E_TMP/bin/calculadora.ini"
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
 printf '[Otros]\r\nClave=5\r\n' >"$INI"
 

@@ -2,13 +2,22 @@
 # started from a copy of the binary in a scratch folder, its window, cleanup.
 # Source it after `set -euo pipefail`; it installs an EXIT trap.
 #
+#   e2e_open BIN [LOCALE]  the usual opening: e2e_init, e2e_start_xvfb, LC_ALL and
+#                         LANG set to LOCALE when given, BIN copied as $E2E_CALC
 #   e2e_init              scratch folder $E2E_TMP, artifacts folder $E2E_ART
-#   e2e_start_xvfb        Xvfb on a free display, for holders of its cookie only;
+#   e2e_start_xvfb        e2e_start_x_server, with Qt set to draw on it
+#   e2e_start_x_server    Xvfb on a free display, for holders of its cookie only;
 #                         exports DISPLAY and XAUTHORITY
 #   e2e_write_cookie FILE  an X authority file with a new random cookie
 #   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
 #   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is
 #                         mapped and has the focus
+#   e2e_pick VALUE OUT RUNNER..  $E2E_CALC in pick mode under RUNNER (a command
+#                         prefix such as env), start value VALUE, result file OUT,
+#                         confirmed with e2e_confirm_pick; sets E2E_RC
+#   e2e_pick_ends RC VALUE OUT RUNNER..  the same, failing unless the exit code is RC
+#   e2e_confirm_pick      Ctrl+Enter to the focused pick window, then waits for its
+#                         end (sets E2E_RC): what a confirm may show is answered here
 #   e2e_confirm_traced_pick  finds the pick window of a traced start, presses Ctrl+Enter
 #   e2e_focus WIN [WHAT]  gives WIN the focus, waited for (fails when it does not come)
 #   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC (fails with what
@@ -25,12 +34,31 @@
 #                         the box holds exactly TEXT (read back with Ctrl+A Ctrl+C)
 #   e2e_window_named TITLE  the first visible window of E2E_PID whose title matches
 #   e2e_other_window TITLE  the same, other than its main window E2E_WIN
+#   e2e_error_box         a message box of E2E_PID (captioned "Calculadora", not
+#                         there when e2e_start found the window), or nothing
+#   e2e_has_error_box     there is one
+#   e2e_close_error_box   Return in the box, waited for until it is gone
+#   e2e_display_is TEXT WHAT  the display, copied with Ctrl+C, reads TEXT, or fails
+#   e2e_dump NAME         the whole screen as $E2E_TMP/NAME.xwd
+#   e2e_keep NAME AS      that dump as AS.png in the artifacts folder (if it converts)
 #   e2e_has_line FILE TEXT  FILE holds the line TEXT ended by CR LF
 #   e2e_expect_bytes FILE TEXT WHAT  FILE holds exactly TEXT and CR LF, or fails
+#   e2e_expect_lines FILE WHAT LINE..  FILE holds exactly the LINEs, each ended by
+#                         CR LF, or fails showing both (od -c)
 #   e2e_save_history PATH [PROPOSED]  Ctrl+S, PATH typed into the save dialog, Return
 #   e2e_fail MSG          prints MSG and the program's output, exits 1
 #   e2e_open_root_for_users  lets other users search "/" until the test ends
+#   e2e_free_ids COUNT FIRST LAST  sets E2E_IDS to the first COUNT ids of FIRST..LAST
+#                         that are neither a user nor a group here (fails if fewer)
+#   e2e_hold_lock FILE    another program's exclusive flock on FILE, taken when
+#                         this returns and held until e2e_release_lock or the end
+#   e2e_in_session_bus ARGS..  runs the test script again (with ARGS) inside a
+#                         private D-Bus session, once
+#   e2e_start_atspi       the accessibility bus in that session, Qt's bridge on
+#   e2e_probe SCRIPT ARGS..  runs a Python probe beside this file with the Python
+#                         that has the GObject bindings (AT-SPI)
 
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TMP=""
 E2E_ART=${CALC_TEST_ARTIFACTS:-/tmp/calc-test-artifacts}
 E2E_XVFB_PID=""
@@ -39,8 +67,15 @@ E2E_PID=""
 E2E_WIN=""
 E2E_RC=""
 E2E_ROOT_MODE=""
+E2E_CALC=""
+E2E_KNOWN=""
+E2E_LOCK_PID=""
+E2E_ATSPI_PID=""
+E2E_IDS=()
 
 e2e_cleanup() {
+    if [ -n "$E2E_LOCK_PID" ]; then kill "$E2E_LOCK_PID" 2>/dev/null || true; fi
+    if [ -n "$E2E_ATSPI_PID" ]; then kill "$E2E_ATSPI_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_PID" ]; then kill "$E2E_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
     wait 2>/dev/null || true
@@ -58,6 +93,17 @@ e2e_open_root_for_users() {
         E2E_ROOT_MODE=$mode
         chmod o+rx /
     fi
+}
+
+# Ids for setpriv, which needs no account: a test's other users.
+e2e_free_ids() { # COUNT FIRST LAST
+    local id
+    E2E_IDS=()
+    for id in $(seq "$2" "$3"); do
+        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then E2E_IDS+=("$id"); fi
+        [ ${#E2E_IDS[@]} -lt "$1" ] || return 0
+    done
+    return 1
 }
 
 e2e_init() {
@@ -94,7 +140,22 @@ e2e_write_cookie() {
     { printf '\377\377\0\0\0\0\0\022MIT-MAGIC-COOKIE-1\0\020' && head -c 16 /dev/urandom; } >"$1"
 }
 
+# The opening of most tests: the binary runs from a copy because its
+# settings file lands beside it.
+e2e_open() { # BIN [LOCALE]
+    e2e_init
+    e2e_start_xvfb
+    if [ -n "${2:-}" ]; then export LC_ALL=$2 LANG=$2; fi
+    E2E_CALC=$(e2e_copy_binary "$1")
+}
+
 e2e_start_xvfb() {
+    e2e_start_x_server
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+}
+
+e2e_start_x_server() {
     local fifo="$E2E_TMP/displayfd" num=""
     mkfifo "$fifo"
     # A cookie of its own: on a shared machine another program's clients can
@@ -113,8 +174,6 @@ e2e_start_xvfb() {
     E2E_XVFB_PID=$!
     read -r -t 20 num <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$num"
-    unset WAYLAND_DISPLAY
-    export QT_QPA_PLATFORM=xcb
     e2e_wait_until 20 xdpyinfo || e2e_fail "Xvfb on $DISPLAY does not answer"
 }
 
@@ -148,6 +207,20 @@ e2e_has_other_window() { [ -n "$(e2e_other_window "$1")" ]; }
 e2e_no_other_window() { [ -z "$(e2e_other_window "${1:-.}")" ]; }
 e2e_focus_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
+# The program's message boxes carry its name as their caption, as its main
+# window does: a box is such a window that e2e_start did not find.
+e2e_boxes() {
+    xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Calculadora$' 2>/dev/null || true
+}
+e2e_error_box() { e2e_boxes | grep -vxF "$E2E_KNOWN" | head -1; }
+e2e_has_error_box() { [ -n "$(e2e_error_box)" ]; }
+e2e_no_error_box() { [ -z "$(e2e_error_box)" ]; }
+e2e_close_error_box() {
+    xdotool windowfocus --sync "$(e2e_error_box)"
+    xdotool key Return
+    e2e_wait_until 10 e2e_no_error_box || e2e_fail "the error box stayed open"
+}
+
 e2e_has_line() { [ -f "$1" ] && grep -qaxF "$2"$'\r' "$1"; }
 
 e2e_expect_bytes() { # FILE TEXT WHAT
@@ -157,6 +230,17 @@ e2e_expect_bytes() { # FILE TEXT WHAT
         e2e_fail "$3: [$(od -An -c "$1" | tr -s ' ' | head -c 300)], expected $2 CR LF"
 }
 
+e2e_expect_lines() { # FILE WHAT LINE...
+    local file=$1 what=$2 expected actual
+    shift 2
+    expected=$(printf '%s\r\n' "$@" | od -An -c)
+    actual=$(od -An -c "$file")
+    [ "$actual" = "$expected" ] || e2e_fail "$what: expected
+$expected
+got
+$actual"
+}
+
 e2e_start() {
     "$@" >"$E2E_TMP/calc.out" 2>&1 &
     E2E_PID=$!
@@ -164,6 +248,7 @@ e2e_start() {
     # Keys go to whichever window has the focus: none may be sent before it
     # is there.
     e2e_focus "$E2E_WIN" "$1"
+    E2E_KNOWN=$(e2e_boxes)
 }
 
 # Gives WIN the focus and waits until it has it, or fails. Polled: xdotool's
@@ -190,6 +275,27 @@ e2e_confirm_traced_pick() {
     E2E_WIN=$(xdotool search --onlyvisible --name 'seleccionar valor' | head -1)
     xdotool windowfocus --sync "$E2E_WIN" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+Return
+}
+
+# A confirm whose end the test waits for: anything the window may ask after
+# a confirm is answered here, for every test that picks a value.
+e2e_confirm_pick() {
+    xdotool key --clearmodifiers ctrl+Return
+    e2e_wait_exit 20
+}
+
+e2e_pick() { # VALUE OUT RUNNER...
+    local value=$1 out=$2
+    shift 2
+    e2e_start "$@" "$E2E_CALC" --pick "--out=$out" "--value=$value"
+    e2e_confirm_pick
+}
+
+e2e_pick_ends() { # RC VALUE OUT RUNNER...
+    local rc=$1 out=$3
+    shift
+    e2e_pick "$@"
+    [ "$E2E_RC" = "$rc" ] || e2e_fail "exit code $E2E_RC, expected $rc, writing to ${out:0:200}"
 }
 
 e2e_wait_exit() {
@@ -263,10 +369,11 @@ e2e_quit() {
 }
 
 e2e_screenshot() {
-    xwd -root -silent >"$E2E_TMP/shot.xwd" 2>/dev/null &&
-        python3 "$(dirname "${BASH_SOURCE[0]}")/xwd2png.py" "$E2E_TMP/shot.xwd" "$E2E_ART/$1.png" ||
-        true
+    if e2e_dump shot 2>/dev/null; then e2e_keep shot "$1"; fi
 }
+
+e2e_dump() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
+e2e_keep() { python3 "$E2E_HERE/xwd2png.py" "$E2E_TMP/$1.xwd" "$E2E_ART/$2.png" || true; }
 
 e2e_clipboard() {
     timeout 5 xclip -o -selection clipboard 2>/dev/null || true
@@ -285,6 +392,12 @@ e2e_handled() {
     e2e_wait_until 10 e2e_clipboard_is "$E2E_MARK" || e2e_fail "xclip could not take the clipboard"
     xdotool key --clearmodifiers ctrl+c
     e2e_wait_until 10 e2e_clipboard_is_not "$E2E_MARK"
+}
+
+e2e_display_is() { # TEXT WHAT
+    # The copy comes after every key typed before it, so it holds the result.
+    e2e_handled || e2e_fail "$2: no answer to Ctrl+C"
+    e2e_clipboard_is "$1" || e2e_fail "$2: the display shows [$(e2e_clipboard)], expected [$1]"
 }
 
 e2e_box_holds() {
@@ -317,4 +430,58 @@ e2e_save_history() { # PATH [PROPOSED]
     fi
     e2e_type_into_box "$1"
     xdotool key Return
+}
+
+# Another program's lock on FILE, as another writer of the file holds it.
+e2e_hold_lock() { # FILE
+    rm -f "$E2E_TMP/held"
+    python3 -c '
+import fcntl, signal, sys
+f = open(sys.argv[1])
+fcntl.flock(f, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+signal.pause()' "$1" "$E2E_TMP/held" &
+    E2E_LOCK_PID=$!
+    e2e_wait_until 10 test -e "$E2E_TMP/held" || e2e_fail "the test's lock was not taken"
+}
+e2e_release_lock() {
+    kill "$E2E_LOCK_PID"
+    wait "$E2E_LOCK_PID" 2>/dev/null || true
+    E2E_LOCK_PID=""
+}
+
+# A private session bus around the whole test: the script starts again
+# inside one, so nothing reaches the desktop's bus.
+e2e_in_session_bus() { # ARGS...
+    if [ -z "${CALC_ATSPI_SESSION:-}" ]; then
+        export CALC_ATSPI_SESSION=1
+        exec dbus-run-session -- bash "$0" "$@"
+    fi
+}
+
+# The accessibility bus; its registry daemon is started by D-Bus activation.
+# Needs no desktop session (CI runs it as root in a bare chroot).
+e2e_start_atspi() {
+    local launcher="" f
+    export XDG_RUNTIME_DIR="$E2E_TMP/run"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    unset NO_AT_BRIDGE
+    for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+        [ -x "$f" ] && launcher=$f && break
+    done
+    [ -n "$launcher" ] || e2e_fail "at-spi-bus-launcher not found (package at-spi2-core)"
+    "$launcher" --launch-immediately >"$E2E_TMP/atspi.log" 2>&1 &
+    E2E_ATSPI_PID=$!
+    e2e_wait_until 20 bash -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q true" ||
+        e2e_fail "the accessibility bus did not start: $(cat "$E2E_TMP/atspi.log")"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+}
+
+# Debian's own Python, which has the GObject bindings.
+e2e_probe() { # SCRIPT ARGS...
+    local py=/usr/bin/python3 script=$1
+    shift
+    [ -x "$py" ] || py=python3
+    "$py" "$E2E_HERE/$script" "$@"
 }

@@ -17,24 +17,17 @@ if [ "$(id -u)" != 0 ]; then
     echo "linkedpaths_test: skipped, needs root to run as other users"
     exit 0
 fi
-e2e_init
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
+e2e_open "$BIN" C.UTF-8
 unset XDG_CONFIG_HOME
 chmod 755 "$E2E_TMP"
-CALC=$(e2e_copy_binary "$BIN")
+CALC=$E2E_CALC
 CALC_USER=$(e2e_copy_binary "$USERBIN")
 chmod 755 "${CALC%/*}"
 e2e_open_root_for_users
 
 # The caller, the other user and a group they share; no accounts needed.
-ids=()
-for id in $(seq 47331 47360); do
-    if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then ids+=("$id"); fi
-    [ ${#ids[@]} -lt 3 ] || break
-done
-[ ${#ids[@]} = 3 ] || e2e_fail "no three free ids"
-USER_UID=${ids[0]} OTHER_UID=${ids[1]} SHARED_GID=${ids[2]}
+e2e_free_ids 3 47331 47360 || e2e_fail "no three free ids"
+USER_UID=${E2E_IDS[0]} OTHER_UID=${E2E_IDS[1]} SHARED_GID=${E2E_IDS[2]}
 HOMEDIR="$E2E_TMP/home"
 mkdir -p "$HOMEDIR/privado"
 chown -R "$USER_UID:$USER_UID" "$HOMEDIR"
@@ -59,24 +52,14 @@ nothing_in() {
     [ -z "$(ls -A "$1")" ] || e2e_fail "$2: $(ls -la "$1")"
 }
 
-# pick RC VALUE OUT RUNNER...: pick mode confirmed with Ctrl+Enter.
-pick() {
-    local rc=$1 value=$2 out=$3
-    shift 3
-    e2e_start "$@" "$CALC" --pick "--out=$out" "--value=$value"
-    xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_exit 20
-    [ "$E2E_RC" = "$rc" ] || e2e_fail "exit code $E2E_RC, expected $rc, writing to $out"
-}
-
 # 1. The result file behind another user's link in a folder part.
 as_other ln -s "$HOMEDIR/privado" "$DROP/caja"
-pick 2 12 "$DROP/caja/result.txt" "${AS_USER[@]}"
+e2e_pick_ends 2 12 "$DROP/caja/result.txt" "${AS_USER[@]}"
 as_other ln -s "$HOMEDIR/privado" "$GRP/caja"
-pick 2 12 "$GRP/caja/result.txt" "${AS_USER[@]}"
+e2e_pick_ends 2 12 "$GRP/caja/result.txt" "${AS_USER[@]}"
 nothing_in "$HOMEDIR/privado" "the user's private folder written through another user's link"
 as_other ln -s "$SECRET" "$GRP/turno2"
-pick 2 12 "$GRP/turno2/r.txt" "${AS_ROOT[@]}"
+e2e_pick_ends 2 12 "$GRP/turno2/r.txt" "${AS_ROOT[@]}"
 nothing_in "$SECRET" "root's folder written through another user's link"
 
 # A dangling link of the user's own whose target goes through another user's
@@ -85,20 +68,20 @@ nothing_in "$SECRET" "root's folder written through another user's link"
 ln -s sub/out.txt "$DROP/out.txt"
 chown -h "$USER_UID:$USER_UID" "$DROP/out.txt"
 as_other ln -s "$HOMEDIR/privado" "$DROP/sub"
-pick 2 12 "$DROP/out.txt" "${AS_USER[@]}"
+e2e_pick_ends 2 12 "$DROP/out.txt" "${AS_USER[@]}"
 ln -s "$HOMEDIR/privado/out2.txt" "$GRP/spare"
 as_other mv "$GRP/spare" "$GRP/out2.txt"
-pick 2 12 "$GRP/out2.txt" "${AS_USER[@]}"
+e2e_pick_ends 2 12 "$GRP/out2.txt" "${AS_USER[@]}"
 nothing_in "$HOMEDIR/privado" "the user's private folder written through a dangling link"
 
 # The links that may be followed still are: the user's own in the shared
 # folder, root's where only root writes.
 ln -s "$HOMEDIR/privado" "$DROP/mine"
 chown -h "$USER_UID:$USER_UID" "$DROP/mine"
-pick 0 7 "$DROP/mine/r.txt" "${AS_USER[@]}"
+e2e_pick_ends 0 7 "$DROP/mine/r.txt" "${AS_USER[@]}"
 e2e_expect_bytes "$HOMEDIR/privado/r.txt" 7 "through the user's own link"
 ln -s "$HOMEDIR/privado" "$SYS/priv"
-pick 0 8 "$SYS/priv/r.txt" "${AS_USER[@]}"
+e2e_pick_ends 0 8 "$SYS/priv/r.txt" "${AS_USER[@]}"
 e2e_expect_bytes "$HOMEDIR/privado/r.txt" 8 "through root's link in root's folder"
 rm -f "$HOMEDIR/privado/r.txt"
 
@@ -106,22 +89,14 @@ rm -f "$HOMEDIR/privado/r.txt"
 # with the cause, nothing written.
 e2e_start "${AS_USER[@]}" "$CALC"
 MAIN=$E2E_WIN
-KNOWN=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Calculadora$')
-error_box() {
-    xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Calculadora$' | grep -vxF "$KNOWN" | head -1
-}
-has_error_box() { [ -n "$(error_box)" ]; }
 xdotool type --delay 30 "12+3"
 xdotool key Return
 e2e_save_history "$DROP/caja/historial.txt" historial.txt
-e2e_wait_until 20 has_error_box || {
+e2e_wait_until 20 e2e_has_error_box || {
     e2e_screenshot linkedpaths-history
     e2e_fail "no error box saving the history behind another user's link"
 }
-xdotool windowfocus --sync "$(error_box)"
-xdotool key Return
-e2e_wait_until 10 bash -c "! xdotool search --all --onlyvisible --pid $E2E_PID --name '^Calculadora\$' | grep -vxF '$KNOWN' | grep -q ." ||
-    e2e_fail "the error box stayed open"
+e2e_close_error_box
 xdotool windowfocus --sync "$MAIN"
 e2e_quit
 nothing_in "$HOMEDIR/privado" "the history written through another user's link"

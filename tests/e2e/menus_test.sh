@@ -8,7 +8,8 @@ set -euo pipefail
 BIN=${1:?usage: menus_test.sh /path/to/calculadora}
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 
 fail() {
     if [ -f "$INI" ]; then
@@ -18,14 +19,10 @@ fail() {
     e2e_fail "$*"
 }
 
-# The settings file lands beside the executable, so the test runs a copy.
-CALC=$(e2e_copy_binary "$BIN")
 INI="${CALC%/*}/calculadora.ini"
 SAVED="$E2E_TMP/guardado/historial-e2e.txt"
 mkdir -p "$E2E_TMP/guardado"
 
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 e2e_start "$CALC"
 MAIN=$E2E_WIN
 
@@ -49,12 +46,7 @@ e2e_wait_until 10 test -s "$SAVED" || fail "the history was not saved to $SAVED"
 e2e_wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Guardar historial'" ||
     fail "the save dialog stayed open"
 
-expected=$(printf '12 + 3 = 15\r\n2 * 3 = 6\r\n' | od -An -c)
-actual=$(od -An -c "$SAVED")
-[ "$actual" = "$expected" ] || fail "saved bytes differ: expected
-$expected
-got
-$actual"
+e2e_expect_lines "$SAVED" "saved bytes differ" "12 + 3 = 15" "2 * 3 = 6"
 
 # Archivo > Salir ends the program and writes the settings once more.
 xdotool windowfocus --sync "$MAIN"

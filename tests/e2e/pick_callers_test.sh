@@ -12,9 +12,8 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 EXAMPLES=$(cd "$HERE/../../examples" && pwd)
 . "$HERE/lib.sh"
 
-e2e_init
-e2e_start_xvfb
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN"
+CALC=$E2E_CALC
 # The examples look for calculadora on PATH unless CALCULADORA names it.
 PATH="$(dirname "$CALC"):$PATH"
 # Each call makes its folder here; whatever a call leaves shows.

@@ -8,9 +8,8 @@ set -euo pipefail
 BIN=${1:?usage: pick_test.sh /path/to/calculadora}
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-e2e_init
-e2e_start_xvfb
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN"
+CALC=$E2E_CALC
 OUT="$E2E_TMP/result file.txt"
 
 check_result() {

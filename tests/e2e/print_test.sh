@@ -7,7 +7,8 @@ set -euo pipefail
 BIN=${1:?usage: print_test.sh /path/to/calculadora}
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 
 # After a dialog or box closed: Ctrl+H still reaches the window and writes
 # the option at once.
@@ -23,10 +24,6 @@ type_sum() {
     xdotool key Return
 }
 
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-
-CALC=$(e2e_copy_binary "$BIN")
 e2e_start "$CALC"
 MAIN=$E2E_WIN
 type_sum

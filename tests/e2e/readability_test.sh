@@ -11,22 +11,17 @@ BIN=${1:?usage: readability_test.sh /path/to/calculadora}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib.sh
 source "$HERE/lib.sh"
-e2e_init
-
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 INI="${CALC%/*}/calculadora.ini"
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
-shot() { xwd -root -silent >"$E2E_TMP/$1.xwd"; }
-keep() { python3 "$HERE/xwd2png.py" "$E2E_TMP/$1.xwd" "$E2E_ART/readability-$1.png" || true; }
 ink() { python3 "$HERE/screen_ink.py" "$E2E_TMP/$1.xwd" "$2" $WIN_X $WIN_Y $WIN_W $WIN_H; }
 
 # shows_whole NAME KIND: a screen dump in which the text in the box of that
 # kind keeps clear of both edges; WHY says what is wrong otherwise.
 shows_whole() {
     local out left right inkl inkr
-    shot "$1"
+    e2e_dump "$1"
     out=$(ink "$1" "$2") || { WHY="$out"; return 1; }
     read -r _ left _ right _ _ inkl inkr <<<"$out"
     WHY="the text is whole ($out)"
@@ -46,8 +41,8 @@ shows_whole() {
 # that text whole (a repaint may follow the copy that signals it).
 whole() {
     e2e_handled || e2e_fail "$1: no answer to Ctrl+C"
-    e2e_wait_until 10 shows_whole "$1" "$2" || { keep "$1"; e2e_fail "$1: $WHY"; }
-    keep "$1"
+    e2e_wait_until 10 shows_whole "$1" "$2" || { e2e_keep "$1" "readability-$1"; e2e_fail "$1: $WHY"; }
+    e2e_keep "$1" "readability-$1"
     echo "$1: $WHY"
 }
 
@@ -76,8 +71,8 @@ read -r _ left top right bottom _ <<<"$(ink before-click display)"
 xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 3
 # A menu would take the keyboard, and Ctrl+C with it.
 e2e_handled || e2e_fail "no answer to Ctrl+C after a right click on the display (a menu?)"
-shot after-click
-keep after-click
+e2e_dump after-click
+e2e_keep after-click readability-after-click
 python3 "$HERE/screen_ink.py" "$E2E_TMP/after-click.xwd" same "$E2E_TMP/before-click.xwd" \
     0 0 1280 1024 || e2e_fail "a right click on the display changed the screen (a menu?)"
 windows=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l)
@@ -105,8 +100,8 @@ on_screen() {
 printf '[Ventana]\r\nLeft=100\r\nTop=100\r\nWidth=3000\r\nHeight=3000\r\n' >"$INI"
 e2e_start "$CALC"
 e2e_geometry "$E2E_WIN"
-shot oversize
-keep oversize
+e2e_dump oversize
+e2e_keep oversize readability-oversize
 on_screen "saved 3000x3000"
 kill "$E2E_PID"
 e2e_wait_exit 10

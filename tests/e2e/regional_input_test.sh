@@ -11,11 +11,9 @@ set -euo pipefail
 BIN=${1:?usage: regional_input_test.sh /path/to/calculadora}
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-e2e_init
 # The cases below hold UTF-8 text.
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-e2e_start_xvfb
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 OUT="$E2E_TMP/r.txt"
 
 # start_pick LOCALE ARGS...: pick mode under a locale, result to $OUT.
@@ -26,15 +24,10 @@ start_pick() {
     e2e_start env "LC_ALL=$locale" "LANG=$locale" "$CALC" --pick "--out=$OUT" "$@"
 }
 
-confirm() {
-    xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_exit 20
-}
-
 # 1. Qt's own options are parameters like any other.
 # Another platform plugin would start a window that nobody sees.
 start_pick C.UTF-8 --value=3 -platform offscreen
-confirm
+e2e_confirm_pick
 e2e_expect_bytes "$OUT" 3 "-platform offscreen"
 
 # A mirrored layout would put the history where the accept strip is, and the
@@ -52,7 +45,7 @@ e2e_expect_bytes "$OUT" 4 "-reverse"
 # 2. A result path that is not UTF-8 is used byte for byte.
 raw="$E2E_TMP/r"$'\xe9'".txt"
 e2e_start env LC_ALL=C.UTF-8 "$CALC" --pick "--out=$raw" --value=5
-confirm
+e2e_confirm_pick
 [ -f "$raw" ] || e2e_fail "no file under the raw name; the folder holds: $(ls "$E2E_TMP" | od -c)"
 
 # 3. Paste of numbers as other programs copy them. Qt takes the separators
@@ -79,7 +72,7 @@ for c in "${paste_cases[@]}"; do
     printf '%s' "$text" | xclip -selection clipboard -i >/dev/null 2>&1
     start_pick "$locale" --value=7
     xdotool key --clearmodifiers ctrl+v
-    confirm
+    e2e_confirm_pick
     e2e_expect_bytes "$OUT" "$expected" "paste of [$text] under $locale"
 done
 
@@ -93,7 +86,7 @@ type_case() { # LOCALE TEXT EXPECTED WHAT
         start_pick "$1"
         e2e_handled || e2e_fail "$4: no answer to Ctrl+C"
         xdotool type --delay 40 "$2"
-        confirm
+        e2e_confirm_pick
         if [ -f "$OUT" ] && [ "$(cat "$OUT")" = "$3"$'\r' ]; then return 0; fi
         echo "$4: attempt $try gave [$(od -An -c "$OUT" 2>/dev/null | tr -s ' ')]" >&2
     done
@@ -104,7 +97,7 @@ type_case ar_EG.UTF-8 $'\u0663\u066b\u0662\u0665' 3.25 "typed Arabic-Indic digit
 
 # 5. --value= with native digits and the locale's decimal sign.
 start_pick fa_IR.UTF-8 --value=$'\u06f1\u06f2\u066b\u06f5'
-confirm
+e2e_confirm_pick
 e2e_expect_bytes "$OUT" 12.5 "--value= in Persian digits"
 
 echo "regional_input_test: ok"

@@ -8,10 +8,8 @@ set -euo pipefail
 BIN=${1:?usage: twowindows_test.sh /path/to/calculadora}
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-e2e_init
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN" C.UTF-8
+CALC=$E2E_CALC
 INI="$E2E_TMP/bin/calculadora.ini"
 printf '[Opciones]\r\nHistorial=1\r\n\r\n[Otros]\r\nClave=5\r\n' >"$INI"
 

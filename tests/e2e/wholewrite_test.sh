@@ -12,30 +12,23 @@ set -euo pipefail
 BIN=${1:?usage: wholewrite_test.sh /path/to/calculadora}
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-HOLDER=""
 READER=""
 MOVER=""
 wholewrite_cleanup() {
-    for p in $HOLDER $READER $MOVER; do kill "$p" 2>/dev/null || true; done
+    for p in $READER $MOVER; do kill "$p" 2>/dev/null || true; done
     e2e_cleanup
 }
-e2e_init
+e2e_open "$BIN" C.UTF-8
 trap wholewrite_cleanup EXIT
-e2e_start_xvfb
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
 chmod 755 "$E2E_TMP"
-CALC=$(e2e_copy_binary "$BIN")
+CALC=$E2E_CALC
 chmod 755 "${CALC%/*}"
 e2e_strace -f -o /dev/null true || e2e_fail "strace cannot trace here (ptrace not allowed?)"
 
 USER_UID="" OTHER_UID=""
 if [ "$(id -u)" = 0 ]; then
-    for id in $(seq 47341 47360); do
-        if ! getent passwd "$id" >/dev/null && ! getent group "$id" >/dev/null; then
-            if [ -z "$USER_UID" ]; then USER_UID=$id; else OTHER_UID=$id && break; fi
-        fi
-    done
-    [ -n "$OTHER_UID" ] || e2e_fail "no two free uids"
+    e2e_free_ids 2 47341 47360 || e2e_fail "no two free uids"
+    USER_UID=${E2E_IDS[0]} OTHER_UID=${E2E_IDS[1]}
     e2e_open_root_for_users
 else
     echo "not root: the cases of a normal user are skipped"
@@ -181,14 +174,7 @@ e2e_wait_exit 20
 chmod 755 "$spool"
 fresh "$spool/r.txt" 0:0 666
 chmod 555 "$spool"
-python3 -c '
-import fcntl, signal, sys
-f = open(sys.argv[1])
-fcntl.flock(f, fcntl.LOCK_EX)
-open(sys.argv[2], "w").close()
-signal.pause()' "$spool/r.txt" "$E2E_TMP/held" &
-HOLDER=$!
-e2e_wait_until 10 test -e "$E2E_TMP/held" || e2e_fail "the test's lock was not taken"
+e2e_hold_lock "$spool/r.txt"
 e2e_strace -f -o "$E2E_TMP/flock.log" -e trace=flock "${runner[@]}" "$CALC" --pick \
     "--out=$spool/r.txt" "--value=$NEW" >"$E2E_TMP/calc.out" 2>&1 &
 E2E_PID=$!
@@ -224,8 +210,7 @@ while not os.path.exists(result):
     time.sleep(0.01)
 os.replace(hers, result)' "$parent/hers" "$call/result.txt" &
     MOVER=$!
-    xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_exit 20
+    e2e_confirm_pick
     [ "$E2E_RC" = 2 ] || e2e_fail "a swapped folder: exit code $E2E_RC, the caller reads [$(cat "$call/result.txt" 2>&1)]"
     [ ! -e "$call/result.txt" ] || e2e_fail "a result in the other user's folder"
 fi

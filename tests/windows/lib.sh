@@ -13,12 +13,12 @@
 #   win_shot WIN NAME     the window WIN alone, once its painting has settled, as
 #                         NAME.png in the artifacts folder
 #   win_dump WIN FILE     the window WIN alone as an xwd dump
-#   win_display_is TEXT WHAT  the display, copied with Ctrl+C, reads TEXT
 #   win_ink FILE QUESTION ARGS  a question about the pixels of a dump (below)
 #
 # Every other helper (e2e_wait_until, e2e_wait_exit, e2e_close, e2e_handled,
-# e2e_expect_bytes, e2e_has_line, e2e_window_named, e2e_fail...) is the Linux
-# one; Wine sets _NET_WM_PID to the process that `wine` runs the program in.
+# e2e_display_is, e2e_expect_bytes, e2e_has_line, e2e_window_named, e2e_fail...)
+# is the Linux one; Wine sets _NET_WM_PID to the process that `wine` runs the
+# program in.
 
 WIN_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/lib.sh
@@ -147,11 +147,6 @@ win_shot() {
     e2e_wait_until 10 win_settled "$1" || e2e_fail "window $1 keeps changing"
     python3 "$WIN_HERE/../e2e/xwd2png.py" "$E2E_TMP/shot.xwd" "$E2E_ART/$2.png" ||
         e2e_fail "no PNG from the capture of window $1"
-}
-
-win_display_is() { # TEXT WHAT
-    e2e_handled || e2e_fail "$2: no answer to Ctrl+C"
-    e2e_clipboard_is "$1" || e2e_fail "$2: the display shows [$(e2e_clipboard)], expected [$1]"
 }
 
 # win_ink FILE share R G B     percent of the dump's pixels of that colour

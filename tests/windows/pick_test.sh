@@ -25,7 +25,7 @@ start_pick() { # UNIX_OUT VALUE
 
 # 1. Confirmed with Ctrl+Intro at once: the start value, in the file's format.
 start_pick "$OUT" 12,5
-win_display_is 12,5 "--value=12,5"
+e2e_display_is 12,5 "--value=12,5"
 xdotool key --clearmodifiers ctrl+Return
 e2e_wait_exit 20
 [ "$E2E_RC" = 0 ] || e2e_fail "confirmed: exit code $E2E_RC"
@@ -35,7 +35,7 @@ e2e_expect_bytes "$OUT" 12.5 "confirmed"
 for how in close-box alt+F4; do
     start_pick "$OUT" 3
     xdotool type --delay 40 '+4='
-    win_display_is 7 "$how: 3 + 4 ="
+    e2e_display_is 7 "$how: 3 + 4 ="
     case $how in
     close-box) e2e_close "$E2E_WIN" ;;
     *) xdotool key --clearmodifiers "$how" ;;

@@ -39,7 +39,7 @@ ink_before=$(win_ink "$SHOT" ink "$PANEL_X" $WHITE)
 
 xdotool key --clearmodifiers Escape
 xdotool type --delay 40 '10,2-10='
-win_display_is 0,2 "10,2 - 10 ="
+e2e_display_is 0,2 "10,2 - 10 ="
 history_grew() {
     win_dump "$E2E_WIN" "$SHOT"
     [ "$(win_ink "$SHOT" ink "$PANEL_X" $WHITE)" -gt $((ink_before + 20)) ]
