@@ -89,13 +89,13 @@ TEST_F(Settings, LoadedOptionsReachTheWindow) {
          [](auto& w) { EXPECT_FALSE(w.isMaximized()); }},
         {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
          [](auto& w) { EXPECT_EQ(w.geometry(), QRect(5, 6, 700, 500)); }},
-        // Pulled onto the screens there are, at least the window's minimum size,
-        // centred across the desktop.
+        // Pulled onto the screen, at least the window's minimum size, its right
+        // edge at the screen's.
         {"[Ventana]\nLeft=5000\nTop=6\nWidth=200\nHeight=100",
          [](auto& w) {
-             const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-             EXPECT_EQ(w.geometry(),
-                       QRect(desktop.left() + (desktop.width() - 440) / 2, 6, 440, 380));
+             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+             ASSERT_LE(screen.top(), 6);
+             EXPECT_EQ(w.geometry(), QRect(screen.right() + 1 - 440, 6, 440, 380));
          }},
     };
     for (const Case& c : cases) {
