@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -146,7 +147,12 @@ void TfrmCalc::FitOnScreen() {
         FFitPending = false;
         delete FExposeWatch;
     }
-    ApplyPlacement(PlaceOnScreens(geometry(), minimumSize(), AvailableAreas(), frame));
+    // A fractional scale rounds the screen, the window's position and each
+    // margin to whole device pixels, either way: a logical pixel more on each
+    // side keeps the frame on the screen all the same.
+    const qreal ratio = handle->devicePixelRatio();
+    const QMargins slack = ratio == std::floor(ratio) ? QMargins() : QMargins(1, 1, 1, 1);
+    ApplyPlacement(PlaceOnScreens(geometry(), minimumSize(), AvailableAreas(), frame + slack));
 }
 
 void TfrmCalc::FormClose() {
