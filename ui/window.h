@@ -18,13 +18,13 @@
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
-class QShowEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QShowEvent;
 class QSplitter;
 class QWidget;
 class TCalcButton;
