@@ -120,36 +120,33 @@ bool WriteSettings(const QString& path, const TCalcOptions& options, const TCalc
     return SavePrivateFile(path, ini.ToBytes()).Ok();
 }
 
-QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop) {
-    int l = saved.x();
-    int t = saved.y();
-    int w = std::max(saved.width(), minimum.width());
-    int h = std::max(saved.height(), minimum.height());
-    // Without a known desktop there is nothing to pull the window back onto.
-    if (desktop.isEmpty())
-        return QRect(l, t, w, h);
-    const int dl = desktop.x();
-    const int dt = desktop.y();
-    const int dw = desktop.width();
-    const int dh = desktop.height();
-    // A window larger than the desktop is shrunk to it and then must lie
-    // wholly on it, or its bottom keys would stay out of reach.
-    const bool shrunkW = w > dw;
-    const bool shrunkH = h > dh;
-    w = std::min(w, dw);
-    h = std::min(h, dh);
-    l = std::max(l, dl);
-    t = std::max(t, dt);
-    // Less than 100 px of the window would show: centre it instead.
-    if (l > dl + dw - 100)
-        l = dl + (dw - w) / 2;
-    if (t > dt + dh - 100)
-        t = dt + (dh - h) / 2;
-    if (shrunkW)
-        l = dl;
-    if (shrunkH)
-        t = dt;
-    return QRect(l, t, w, h);
+QRect PlaceOnScreens(const QRect& bounds, const QSize& minimum, const QList<QRect>& available,
+                     const QMargins& frame) {
+    const QRect client(bounds.topLeft(), bounds.size().expandedTo(minimum));
+    if (available.isEmpty())
+        return client;
+    const QRect outer = client.marginsAdded(frame);
+    QRect area = available.first();
+    qint64 largest = 0;
+    for (const QRect& candidate : available) {
+        const QRect part = candidate.intersected(outer);
+        const qint64 size = qint64(part.width()) * part.height();
+        if (size > largest) {
+            largest = size;
+            area = candidate;
+        }
+    }
+    const int frameW = frame.left() + frame.right();
+    const int frameH = frame.top() + frame.bottom();
+    const int w = std::max(std::min(client.width(), area.width() - frameW), minimum.width());
+    const int h = std::max(std::min(client.height(), area.height() - frameH), minimum.height());
+    // Pulled in from the right and bottom first, so that a frame wider or
+    // taller than the area keeps its top-left corner (menu, first keys) on it.
+    const int left =
+        std::max(std::min(outer.left(), area.left() + area.width() - (w + frameW)), area.left());
+    const int top =
+        std::max(std::min(outer.top(), area.top() + area.height() - (h + frameH)), area.top());
+    return QRect(left + frame.left(), top + frame.top(), w, h);
 }
 
 QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available) {

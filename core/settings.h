@@ -2,6 +2,8 @@
 // read and written, and where the file lives.
 #pragma once
 
+#include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -51,8 +53,15 @@ void ReadSettings(const QString& path, TCalcOptions& options);
 bool WriteSettings(const QString& path, const TCalcOptions& options,
                    const TCalcOptions* since = nullptr);
 
-// Pure placement rule: the saved bounds pulled onto the virtual desktop.
-QRect PlaceOnDesktop(const QRect& saved, const QSize& minimum, const QRect& desktop);
+// Pure placement rule: the window's bounds (its client area) moved, and
+// shrunk if need be, so that its whole frame (bounds plus frame margins,
+// title bar included) lies inside the available area of the screen holding
+// the largest part of it; holding none, the first area (the primary
+// screen's). Never below the minimum size: where even that does not fit, the
+// frame's top-left corner stays on the screen. Without areas, only the
+// minimum applies.
+QRect PlaceOnScreens(const QRect& bounds, const QSize& minimum, const QList<QRect>& available,
+                     const QMargins& frame);
 // First start: the built-in size, shrunk to the available screen area (never
 // below the minimum), centred and pulled fully onto it.
 QRect FirstPlacement(const QSize& size, const QSize& minimum, const QRect& available);

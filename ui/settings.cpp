@@ -7,14 +7,51 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
-// The rectangle enclosing all monitors.
-QRect VirtualDesktop() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->virtualGeometry() : QRect();
+// The screens' areas that windows may take (taskbars and panels left out),
+// the primary screen's first.
+QList<QRect> AvailableAreas() {
+    QList<QRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.append(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            areas.append(screen->availableGeometry());
+    }
+    return areas;
 }
+
+// Wayland leaves a window's position to the compositor.
+bool WindowsPlaceThemselves() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Calls back on every expose of one window: on X11 the first one comes once
+// the window manager has framed and mapped the window.
+class TExposeWatch : public QObject {
+public:
+    TExposeWatch(QWindow* window, std::function<void()> onExpose)
+        : QObject(window), FOnExpose(std::move(onExpose)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose)
+            FOnExpose();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FOnExpose;
+};
 
 } // namespace
 
@@ -53,9 +90,69 @@ void TfrmCalc::RestorePlacement() {
     if (!FOptions.FHasPlacement)
         return;
     const QRect saved(FOptions.FWinLeft, FOptions.FWinTop, FOptions.FWinWidth, FOptions.FWinHeight);
-    setGeometry(PlaceOnDesktop(saved, minimumSize(), VirtualDesktop()));
+    // The frame is not known before the window is on the screen; FitOnScreen
+    // counts it then.
+    ApplyPlacement(PlaceOnScreens(saved, minimumSize(), AvailableAreas(), QMargins()));
     if (FOptions.FWinMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmCalc::ApplyPlacement(const QRect& bounds) {
+    if (WindowsPlaceThemselves()) {
+        if (bounds != geometry())
+            setGeometry(bounds);
+    } else if (bounds.size() != size()) {
+        resize(bounds.size());
+    }
+}
+
+void TfrmCalc::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FFitPending && !FExposeWatch && windowHandle())
+        FExposeWatch = new TExposeWatch(windowHandle(), [this] { QueueFitOnScreen(); });
+}
+
+void TfrmCalc::QueueFitOnScreen() {
+    if (!FFitPending || FFitQueued)
+        return;
+    FFitQueued = true;
+    // After the event at hand: the window is not moved from inside its own
+    // expose, move or resize handling.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FFitQueued = false;
+            FitOnScreen();
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmCalc::FitOnScreen() {
+    const QWindow* handle = windowHandle();
+    if (!FFitPending || !handle || !handle->isExposed())
+        return;
+    // Shown maximized: the normal bounds set before the show stay as they are.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        FFitPending = false;
+        delete FExposeWatch;
+        return;
+    }
+    const QMargins frame = handle->frameMargins();
+    if (FFittedFrame == frame)
+        return;
+    FFittedFrame = frame;
+    // Without a window manager the frame stays empty and the window may still
+    // get one later; once it has one, the start's placement is done.
+    if (!frame.isNull()) {
+        FFitPending = false;
+        delete FExposeWatch;
+    }
+    // A fractional scale rounds the screen, the window's position and each
+    // margin to whole device pixels, either way: a logical pixel more on each
+    // side keeps the frame on the screen all the same.
+    const qreal ratio = handle->devicePixelRatio();
+    const QMargins slack = ratio == std::floor(ratio) ? QMargins() : QMargins(1, 1, 1, 1);
+    ApplyPlacement(PlaceOnScreens(geometry(), minimumSize(), AvailableAreas(), frame + slack));
 }
 
 void TfrmCalc::FormClose() {

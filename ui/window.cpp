@@ -287,9 +287,12 @@ void TfrmCalc::CaptureBounds() {
 void TfrmCalc::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     FormChangeBounds();
+    // The window manager's frame may have come with it.
+    QueueFitOnScreen();
 }
 
 void TfrmCalc::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormChangeBounds();
+    QueueFitOnScreen();
 }

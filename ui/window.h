@@ -7,10 +7,13 @@
 #include "ucalcengine.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCloseEvent;
@@ -21,6 +24,7 @@ class QListView;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QShowEvent;
 class QSplitter;
 class QWidget;
 class TCalcButton;
@@ -89,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     void BuildUI();
     QPushButton* AddHistoryButton(QWidget* parent, const QString& caption,
@@ -104,6 +109,13 @@ protected:
     void TrackHistoryWidth();
     // Copies the window's bounds into the placement fields.
     void CaptureBounds();
+    // Puts the window at these bounds, or only gives it their size where the
+    // platform does not let a window place itself.
+    void ApplyPlacement(const QRect& bounds);
+    // Once on the screen: fits the window, frame included, onto the screen,
+    // soon after the window manager's frame becomes known.
+    void QueueFitOnScreen();
+    void FitOnScreen();
 
     std::unique_ptr<TCalcEngine> FEngine;
     // What the settings file holds: the options and the remembered placement.
@@ -118,6 +130,13 @@ protected:
     bool FReturningResult = false;
     // Shown above the number in place of the expression until the next key.
     QString FNotice;
+    // The start's placement still waits for the window manager's frame.
+    bool FFitPending = true;
+    bool FFitQueued = false;
+    // The frame margins the window was last fitted with, once it was.
+    std::optional<QMargins> FFittedFrame;
+    // Calls QueueFitOnScreen on each expose while the fit is pending.
+    QPointer<QObject> FExposeWatch;
 
     QWidget* FMainPanel = nullptr;
     QWidget* FDisplayPanel = nullptr;

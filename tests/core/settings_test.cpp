@@ -185,38 +185,81 @@ TEST_F(Settings, WriteThatCannotHappenChangesNothing) {
     EXPECT_TRUE(QFileInfo(FDir.filePath("dir.ini")).isDir());
 }
 
-TEST(PlaceOnDesktop, KeepsTheWindowOnTheDesktop) {
+TEST(PlaceOnScreens, PutsTheWholeFrameOnOneScreen) {
     struct Case {
-        QRect desktop;
-        QRect saved;
-        QRect expected;
+        const char* Name;
+        QList<QRect> Available; // the primary screen's first
+        QMargins Frame;
+        QRect Saved;
+        QRect Expected;
     };
     const QSize minimum(440, 380);
+    const QRect xga(0, 0, 1024, 768);
     const QRect hd(0, 0, 1920, 1080);
+    // A window manager's title bar and borders.
+    const QMargins wm(1, 20, 1, 1);
     const Case cases[] = {
-        {hd, {100, 50, 700, 500}, {100, 50, 700, 500}},
-        {hd, {-5000, -5000, 700, 500}, {0, 0, 700, 500}},
-        // Less than 100 px would show: centred on that axis.
-        {hd, {5000, 50, 660, 480}, {630, 50, 660, 480}},
-        {hd, {100, 1000, 660, 480}, {100, 300, 660, 480}},
-        {hd, {1820, 980, 660, 480}, {1820, 980, 660, 480}},
-        {hd, {1821, 981, 660, 480}, {630, 300, 660, 480}},
-        {hd, {0, 0, 3000, 2000}, {0, 0, 1920, 1080}},
-        {hd, {10, 10, 200, 100}, {10, 10, 440, 380}},
-        // Larger than the desktop: shrunk to it and wholly on it.
-        {{0, 0, 800, 600}, {100, 100, 3000, 3000}, {0, 0, 800, 600}},
-        {{0, 0, 800, 600}, {100, 100, 3000, 500}, {0, 100, 800, 500}},
-        // A second monitor left of the primary one.
-        {{-1280, 0, 3200, 1080}, {-5000, 10, 700, 500}, {-1280, 10, 700, 500}},
-        {{-1280, 0, 3200, 1080}, {1800, 10, 700, 500}, {1800, 10, 700, 500}},
-        {{-1280, 0, 3200, 1080}, {1900, 10, 700, 500}, {-30, 10, 700, 500}},
-        // No desktop known: only the minimum size applies.
-        {{}, {5000, -5000, 200, 500}, {5000, -5000, 440, 500}},
+        {"wholly inside", {xga}, {}, {100, 50, 700, 500}, {100, 50, 700, 500}},
+        {"off right and bottom", {xga}, {}, {700, 500, 660, 480}, {364, 288, 660, 480}},
+        {"off right and bottom, frame", {xga}, wm, {700, 500, 660, 480}, {363, 287, 660, 480}},
+        {"off left and top", {xga}, {}, {-200, -100, 660, 480}, {0, 0, 660, 480}},
+        {"title bar above the top", {xga}, wm, {0, 0, 660, 480}, {1, 20, 660, 480}},
+        {"frame exactly fills the screen", {xga}, wm, {1, 20, 1022, 747}, {1, 20, 1022, 747}},
+        {"larger than the screen, taskbar below",
+         {{0, 0, 1024, 738}},
+         wm,
+         {0, 0, 3000, 2000},
+         {1, 20, 1022, 717}},
+        {"saved on a larger screen", {xga}, {}, {1200, 500, 700, 500}, {324, 268, 700, 500}},
+        {"nothing on any screen: the primary",
+         {xga},
+         {},
+         {1500, 900, 660, 480},
+         {364, 288, 660, 480}},
+        {"two screens, most on the second",
+         {hd, {1920, 0, 1280, 1024}},
+         {},
+         {1700, 100, 660, 480},
+         {1920, 100, 660, 480}},
+        {"two screens, most on the primary",
+         {hd, {1920, 0, 1280, 1024}},
+         {},
+         {1500, 100, 660, 480},
+         {1260, 100, 660, 480}},
+        {"the second screen's taskbar",
+         {hd, {1920, 0, 1280, 994}},
+         {},
+         {2000, 800, 660, 480},
+         {2000, 514, 660, 480}},
+        {"left of a screen left of the primary",
+         {hd, {-1280, 0, 1280, 1024}},
+         {},
+         {-5000, 10, 700, 500},
+         {0, 10, 700, 500}},
+        {"below the minimum size", {xga}, {}, {10, 10, 200, 100}, {10, 10, 440, 380}},
+        {"screen smaller than the minimum",
+         {{0, 0, 400, 300}},
+         wm,
+         {50, 50, 660, 480},
+         {1, 20, 440, 380}},
+        {"small second screen",
+         {hd, {1920, 0, 400, 300}},
+         {},
+         {2000, 50, 660, 480},
+         {1920, 0, 440, 380}},
+        {"scale 1.5 on 1024 x 768",
+         {{0, 0, 683, 512}},
+         wm,
+         {700, 500, 660, 480},
+         {22, 31, 660, 480}},
+        {"no screens known", {}, wm, {5000, -5000, 200, 500}, {5000, -5000, 440, 500}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "saved " << c.saved.x() << "," << c.saved.y() << " "
-                                        << c.saved.width() << "x" << c.saved.height());
-        EXPECT_EQ(PlaceOnDesktop(c.saved, minimum, c.desktop), c.expected);
+        SCOPED_TRACE(c.Name);
+        const QRect placed = PlaceOnScreens(c.Saved, minimum, c.Available, c.Frame);
+        EXPECT_EQ(placed, c.Expected);
+        EXPECT_GE(placed.width(), minimum.width());
+        EXPECT_GE(placed.height(), minimum.height());
     }
 }
 

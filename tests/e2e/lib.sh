@@ -5,9 +5,11 @@
 #   e2e_open BIN [LOCALE]  the usual opening: e2e_init, e2e_start_xvfb, LC_ALL and
 #                         LANG set to LOCALE when given, BIN copied as $E2E_CALC
 #   e2e_init              scratch folder $E2E_TMP, artifacts folder $E2E_ART
-#   e2e_start_xvfb        e2e_start_x_server, with Qt set to draw on it
-#   e2e_start_x_server    Xvfb on a free display, for holders of its cookie only;
+#   e2e_start_xvfb [WxHxD]  e2e_start_x_server, with Qt set to draw on it
+#   e2e_start_x_server [WxHxD]  Xvfb on a free display (screen 1280x1024x24
+#                         unless given), for holders of its cookie only;
 #                         exports DISPLAY and XAUTHORITY
+#   e2e_start_wm          openbox on that display; returns once it manages windows
 #   e2e_write_cookie FILE  an X authority file with a new random cookie
 #   e2e_copy_binary BIN   copies BIN into $E2E_TMP (settings land there); prints the copy
 #   e2e_start BIN ARGS..  starts it, sets E2E_PID and E2E_WIN once its window is
@@ -62,6 +64,7 @@ E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TMP=""
 E2E_ART=${CALC_TEST_ARTIFACTS:-/tmp/calc-test-artifacts}
 E2E_XVFB_PID=""
+E2E_WM_PID=""
 E2E_XAUTH_DIR=""
 E2E_PID=""
 E2E_WIN=""
@@ -77,6 +80,7 @@ e2e_cleanup() {
     if [ -n "$E2E_LOCK_PID" ]; then kill "$E2E_LOCK_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_ATSPI_PID" ]; then kill "$E2E_ATSPI_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_PID" ]; then kill "$E2E_PID" 2>/dev/null || true; fi
+    if [ -n "$E2E_WM_PID" ]; then kill "$E2E_WM_PID" 2>/dev/null || true; fi
     if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     if [ -n "$E2E_TMP" ]; then rm -rf "$E2E_TMP"; fi
@@ -150,7 +154,7 @@ e2e_open() { # BIN [LOCALE]
 }
 
 e2e_start_xvfb() {
-    e2e_start_x_server
+    e2e_start_x_server "$@"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
 }
@@ -169,13 +173,25 @@ e2e_start_x_server() {
     chmod 644 "$XAUTHORITY"
     # -noreset: the server must not reset (and drop new connections) each
     # time its last client, such as xdotool, disconnects.
-    Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset \
         3>"$fifo" 2>"$E2E_TMP/xvfb.log" &
     E2E_XVFB_PID=$!
     read -r -t 20 num <"$fifo" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$num"
     e2e_wait_until 20 xdpyinfo || e2e_fail "Xvfb on $DISPLAY does not answer"
 }
+
+# A window manager, for the frames (title bar, borders) it puts around
+# windows. It has a home of its own in the scratch folder.
+e2e_start_wm() {
+    mkdir -p "$E2E_TMP/wmhome"
+    HOME="$E2E_TMP/wmhome" XDG_CONFIG_HOME="$E2E_TMP/wmhome" openbox --sm-disable \
+        >"$E2E_TMP/wm.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_wait_until 20 e2e_wm_running || e2e_fail "openbox does not manage $DISPLAY: $(cat "$E2E_TMP/wm.log")"
+}
+# The window manager announces itself on the root window.
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 e2e_copy_binary() {
     local copy="$E2E_TMP/bin/$(basename "$1")"

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -89,13 +90,13 @@ TEST_F(Settings, LoadedOptionsReachTheWindow) {
          [](auto& w) { EXPECT_FALSE(w.isMaximized()); }},
         {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
          [](auto& w) { EXPECT_EQ(w.geometry(), QRect(5, 6, 700, 500)); }},
-        // Pulled onto the screens there are, at least the window's minimum size,
-        // centred across the desktop.
+        // Pulled onto the screen, at least the window's minimum size, its right
+        // edge at the screen's.
         {"[Ventana]\nLeft=5000\nTop=6\nWidth=200\nHeight=100",
          [](auto& w) {
-             const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-             EXPECT_EQ(w.geometry(),
-                       QRect(desktop.left() + (desktop.width() - 440) / 2, 6, 440, 380));
+             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+             ASSERT_LE(screen.top(), 6);
+             EXPECT_EQ(w.geometry(), QRect(screen.right() + 1 - 440, 6, 440, 380));
          }},
     };
     for (const Case& c : cases) {
@@ -103,6 +104,35 @@ TEST_F(Settings, LoadedOptionsReachTheWindow) {
         WriteIni(c.ini);
         TfrmCalcProbe w(nullptr, FPath);
         c.check(w);
+    }
+}
+
+// Once the window is on the screen its whole frame lies on it, whatever
+// the file held, and a maximized window stays maximized.
+TEST_F(Settings, ShownWindowsFrameLiesOnTheScreen) {
+    struct Case {
+        const char* Ini;
+        bool Maximized;
+    };
+    const Case cases[] = {
+        {"[Ventana]\nLeft=700\nTop=500\nWidth=660\nHeight=480", false},
+        {"[Ventana]\nLeft=-50\nTop=-50\nWidth=3000\nHeight=2000", false},
+        {"[Opciones]\nTema=0", false},
+        {"[Ventana]\nLeft=700\nTop=500\nWidth=660\nHeight=480\nMaximizada=1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Ini);
+        WriteIni(c.Ini);
+        TfrmCalcProbe w(nullptr, FPath);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QRect screen = w.screen()->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(w.frameGeometry()); }))
+            << testing::PrintToString(w.frameGeometry()) << " on "
+            << testing::PrintToString(screen);
+        EXPECT_GE(w.width(), 440);
+        EXPECT_GE(w.height(), 380);
+        EXPECT_EQ(w.isMaximized(), c.Maximized);
     }
 }
 
