@@ -5,9 +5,9 @@
 //   history_bench [lines]      lines: the large size, 1,000,000 by default
 //   history_bench batched      Qt's batched layout instead: is the new line
 //                              in view once the events are processed?
+#include "calcprobe.h"
 #include "historyfile.h"
 #include "historymodel.h"
-#include "window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,11 +20,7 @@
 
 namespace {
 
-struct TWindow : TfrmCalc {
-    using TfrmCalc::TfrmCalc;
-    QListView* List() const { return FHistoryList; }
-    THistoryModel* Model() const { return FHistoryModel; }
-};
+using TWindow = TfrmCalcProbe;
 
 constexpr int SmallLines = 1'000;
 
@@ -71,9 +67,9 @@ bool NewestLineInView(const QListView& list) {
 // Qt's batched layout lays a list out in steps after AddHistory has asked for
 // the new line to be scrolled into view.
 int Batched(TWindow& w) {
-    w.List()->setLayoutMode(QListView::Batched);
+    w.FHistoryList->setLayoutMode(QListView::Batched);
     for (int i = 0; i < 10'000; ++i)
-        w.Model()->Append(Line(i));
+        w.FHistoryModel->Append(Line(i));
     QApplication::processEvents();
     int next = 10'000;
     const TPerLine perLine = TimedLines(w, next, 20);
@@ -82,7 +78,7 @@ int Batched(TWindow& w) {
     while (settle.elapsed() < 2000)
         QApplication::processEvents();
     std::printf("batched layout, 10^4 lines: %.1f us CPU per line; newest line in view: %s\n",
-                perLine.Cpu, NewestLineInView(*w.List()) ? "yes" : "no");
+                perLine.Cpu, NewestLineInView(*w.FHistoryList) ? "yes" : "no");
     return 0;
 }
 
@@ -108,11 +104,11 @@ int main(int argc, char** argv) {
     // as AddHistory appends them; one layout at the end.
     const int samples = 20;
     while (next <= total - samples)
-        w.Model()->Append(Line(next++));
+        w.FHistoryModel->Append(Line(next++));
     QApplication::processEvents();
     const TPerLine large = TimedLines(w, next, samples);
     const long fullKiB = ResidentKiB();
-    const bool inView = NewestLineInView(*w.List());
+    const bool inView = NewestLineInView(*w.FHistoryList);
 
     QElapsedTimer save;
     save.start();

@@ -95,6 +95,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+private:
+    // Tests read the state that nothing on screen shows through this one class.
+    friend class TfrmCalcProbe;
+
     void BuildUI();
     QPushButton* AddHistoryButton(QWidget* parent, const QString& caption,
                                   void (TfrmCalc::*handler)());
@@ -165,7 +169,6 @@ protected:
     // The lines behind FHistoryList.
     THistoryModel* FHistoryModel = nullptr;
 
-private:
     // BuildUI's four panels, each with what it holds.
     void BuildHistoryPanel();
     void BuildDisplayPanel();

@@ -55,13 +55,13 @@ for row in "es_ES.UTF-8|5+3|8" "en_US.UTF-8|5+3|8" "es_ES.UTF-8|7*6|42" \
     "es_ES.UTF-8|100-37,85|62.15" "en_US.UTF-8|100-37.85|62.15"; do
     IFS='|' read -r locale keys value <<<"$row"
     start_pick "$locale"
-    xdotool type --delay 30 "$keys"
+    xdotool type --delay 30 -- "$keys"
     confirmed "$value" "$keys then Ctrl+Intro under $locale"
 done
 
 # 2. A discount with a slip of Mayús: Mayús+Intro is "=".
 start_pick es_ES.UTF-8 --value=49,90
-xdotool type --delay 30 "-20%"
+xdotool type --delay 30 -- "-20%"
 xdotool key --clearmodifiers shift+Return
 expect_display "39,92" "49,90 - 20 % Mayús+Intro"
 confirmed 39.92 "the discounted price"

@@ -126,7 +126,7 @@ e2e_strace -f -o /dev/null -e trace=fsync,fdatasync,syncfs -e inject=fsync,fdata
     "$CALC" --pick "--out=$E2E_TMP/synced.txt" --value=12 >"$E2E_TMP/calc.out" 2>&1 &
 E2E_PID=$!
 e2e_confirm_traced_pick
-e2e_wait_exit 20
+e2e_finish_pick 20
 [ "$E2E_RC" = 2 ] || e2e_fail "a failed sync ended with exit code $E2E_RC, not 2"
 e2e_expect_bytes "$E2E_TMP/synced.txt" 41 "result after a failed sync"
 left=$(find "$E2E_TMP" -maxdepth 1 -name 'synced.txt?*' | wc -l)

@@ -21,6 +21,9 @@
 #   e2e_confirm_pick      Ctrl+Enter to the focused pick window, then waits for its
 #                         end (sets E2E_RC): what a confirm may show is answered here
 #   e2e_confirm_traced_pick  finds the pick window of a traced start, presses Ctrl+Enter
+#   e2e_finish_pick SECS  after a confirm, waits for E2E_PID to end; the box that
+#                         says a value could not be written is answered with Esc
+#                         (Cancelar), as a user who gives up; sets E2E_RC
 #   e2e_focus WIN [WHAT]  gives WIN the focus, waited for (fails when it does not come)
 #   e2e_wait_exit SECS    waits for E2E_PID to end; sets E2E_RC (fails with what
 #                         the process is doing)
@@ -297,7 +300,28 @@ e2e_confirm_traced_pick() {
 # a confirm is answered here, for every test that picks a value.
 e2e_confirm_pick() {
     xdotool key --clearmodifiers ctrl+Return
-    e2e_wait_exit 20
+    e2e_finish_pick 20
+}
+
+# The box of a confirm that could not write. The pick window's own title is
+# longer, and a traced run's window belongs to another process: the whole
+# private display is searched.
+e2e_result_box() {
+    { xdotool search --all --onlyvisible --name '^Calculadora$' 2>/dev/null || true; } |
+        { grep -vx "$E2E_WIN" || true; } | head -1
+}
+e2e_ended_or_result_box() { ! kill -0 "$E2E_PID" 2>/dev/null || [ -n "$(e2e_result_box)" ]; }
+
+e2e_finish_pick() { # SECS
+    local box
+    e2e_wait_until "$1" e2e_ended_or_result_box ||
+        e2e_fail "process $E2E_PID did not end after the confirm"$'\n'"$(e2e_describe "$E2E_PID")"
+    box=$(e2e_result_box)
+    if [ -n "$box" ]; then
+        e2e_focus "$box" "the box of a failed confirm"
+        xdotool key --clearmodifiers Escape
+    fi
+    e2e_wait_exit "$1"
 }
 
 e2e_pick() { # VALUE OUT RUNNER...

@@ -49,7 +49,7 @@ traced_pick() {
         "--value=$NEW" >"$E2E_TMP/calc.out" 2>&1 &
     E2E_PID=$!
     e2e_confirm_traced_pick
-    e2e_wait_exit 20
+    e2e_finish_pick 20
 }
 
 # holds FILE WHAT WANTED...: the file holds the old value or the new one, each
@@ -121,11 +121,7 @@ chmod 755 "$spool"
 mkfifo "$E2E_TMP/fifo"
 e2e_start "$CALC" --pick "--out=$E2E_TMP/fifo" "--value=$NEW"
 xdotool key --clearmodifiers ctrl+Return
-e2e_wait_until 20 bash -c "! kill -0 $E2E_PID" || {
-    kill -9 "$E2E_PID"
-    e2e_fail "the confirm hangs on a FIFO without a reader"
-}
-e2e_wait_exit 1
+e2e_finish_pick 20
 [ "$E2E_RC" = 2 ] || e2e_fail "FIFO without a reader: exit code $E2E_RC"
 [ -p "$E2E_TMP/fifo" ] || e2e_fail "the FIFO was replaced"
 
@@ -165,7 +161,7 @@ e2e_wait_until 20 writing || e2e_fail "the calculator does not wait to write int
 touch "$E2E_TMP/go"
 wait "$READER" || true
 READER=""
-e2e_wait_exit 20
+e2e_finish_pick 20
 [ "$E2E_RC" = 2 ] || e2e_fail "a reader that went away: exit code $E2E_RC"
 
 # 4. A lock held for ever on a file written in place: the window answers
@@ -184,7 +180,7 @@ e2e_wait_until 20 grep -qE 'LOCK_EX\|LOCK_NB\) += -1 EAGAIN' "$E2E_TMP/flock.log
 e2e_handled || e2e_fail "the window does not answer while the confirm waits for the lock"
 [ "$(e2e_clipboard)" = "$NEW" ] || e2e_fail "copied [$(e2e_clipboard)] while waiting"
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the wait ended before the window answered"
-e2e_wait_exit 60
+e2e_finish_pick 60
 [ "$E2E_RC" = 2 ] || e2e_fail "a lock held for ever: exit code $E2E_RC"
 holds "$spool/r.txt" "a lock held for ever" old
 chmod 755 "$spool"
