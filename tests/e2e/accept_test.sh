@@ -10,19 +10,10 @@ set -euo pipefail
 BIN=${1:?usage: accept_test.sh /path/to/calculadora}
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_init
-
-CALC=$(e2e_copy_binary "$BIN")
+e2e_open "$BIN"
+CALC=$E2E_CALC
 OUT="$E2E_TMP/resultado.txt"
-
-e2e_start_xvfb
 setxkbmap -display "$DISPLAY" es || e2e_fail "no Spanish keyboard layout"
-
-# expect_display TEXT WHAT: the display, copied, reads TEXT.
-expect_display() {
-    e2e_handled || e2e_fail "$2: no answer to Ctrl+C"
-    e2e_clipboard_is "$1" || e2e_fail "$2: the display shows [$(e2e_clipboard)], expected [$1]"
-}
 
 # start_pick LOCALE ARGS...: a pick window under LOCALE writing to $OUT.
 start_pick() {
@@ -63,7 +54,7 @@ done
 start_pick es_ES.UTF-8 --value=49,90
 xdotool type --delay 30 -- "-20%"
 xdotool key --clearmodifiers shift+Return
-expect_display "39,92" "49,90 - 20 % Mayús+Intro"
+e2e_display_is "39,92" "49,90 - 20 % Mayús+Intro"
 confirmed 39.92 "the discounted price"
 
 # 3. An error or a waiting operator refuses the confirm; the next keys work.
@@ -85,13 +76,13 @@ confirmed 42 "50 - 8 after the refusal"
 start_pick es_ES.UTF-8
 xdotool type --delay 30 "50-"
 xdotool key --delay 30 KP_Next KP_Home KP_Delete KP_Up KP_Begin KP_Enter
-expect_display "12,15" "50 - keypad 37,85 with Num Lock off"
+e2e_display_is "12,15" "50 - keypad 37,85 with Num Lock off"
 confirmed 12.15 "the keypad's amount"
 # With Num Lock on, the same keys type the same digits.
 start_pick es_ES.UTF-8
 xdotool key Num_Lock
 xdotool key --delay 30 KP_5 KP_0 KP_Subtract KP_3 KP_7 KP_Decimal KP_8 KP_5 KP_Enter
-expect_display "12,15" "50 - keypad 37,85 with Num Lock on"
+e2e_display_is "12,15" "50 - keypad 37,85 with Num Lock on"
 xdotool key Num_Lock
 confirmed 12.15 "the keypad's amount with Num Lock on"
 

@@ -310,6 +310,7 @@ e2e_result_box() {
     { xdotool search --all --onlyvisible --name '^Calculadora$' 2>/dev/null || true; } |
         { grep -vx "$E2E_WIN" || true; } | head -1
 }
+e2e_has_result_box() { [ -n "$(e2e_result_box)" ]; }
 e2e_ended_or_result_box() { ! kill -0 "$E2E_PID" 2>/dev/null || [ -n "$(e2e_result_box)" ]; }
 
 e2e_finish_pick() { # SECS
