@@ -398,9 +398,9 @@ def day():
     picks = [
         (12.5, "*2\n", "ctrl+Return", "25"),
         (100, "-15%\n", "ctrl+Return", "85"),
-        (7, "+3", "click", "3"),  # a pending operator is not applied
+        (7, "+3", "click", "10"),  # a pending operation is completed first
         (0.1, "+0.2=", "ctrl+Return", "0.3"),
-        (5, "/0=", "ctrl+Return", "0"),  # an error returns 0
+        (5, "/0=", "ctrl+Return close", None),  # an error refuses the confirm
         (42, "+1=", "close", None),  # closed without confirming
     ]
     for value, keys, confirm, expected in picks:
@@ -411,13 +411,13 @@ def day():
         xdo("type", "--delay", 2, "--", keys.replace("\n", ""))
         if "\n" in keys:
             xdo("key", "Return")
-        if confirm == "ctrl+Return":
+        if confirm.startswith("ctrl+Return"):
             xdo("key", "--clearmodifiers", "ctrl+Return")
-        elif confirm == "click":
+        if confirm == "click":
             out = run("xdotool", "getwindowgeometry", "--shell", pick_win)
             g = dict(line.split("=") for line in out.split())
             xdo("mousemove", "--window", pick_win, 60, int(g["HEIGHT"]) - 23, "click", 1)
-        else:
+        elif confirm.endswith("close"):
             subprocess.run(["bash", "-c", '. "$0"; e2e_close "$1"', os.path.join(HERE, "lib.sh"), pick_win],
                            check=True)
         out = caller.communicate(timeout=20)[0].decode()

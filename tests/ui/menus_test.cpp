@@ -478,11 +478,12 @@ TEST_F(MenusTest, CtrlEnterReturnsTheResultOnlyInPickMode) {
             QTest::keyClicks(form.get(), "5+3");
             QTest::keyClick(form.get(), enter.key(), enter.keyboardModifiers());
             EXPECT_EQ(form->isVisible(), !pick);
-            EXPECT_EQ(DisplayText(form.get()), "3");
+            // The confirm completes the sum; elsewhere the keys do nothing.
+            EXPECT_EQ(DisplayText(form.get()), pick ? "8" : "3");
             QFile f(Out);
             EXPECT_EQ(f.exists(), pick);
             if (pick && f.open(QIODevice::ReadOnly)) {
-                EXPECT_EQ(f.readAll(), QByteArray("3\r\n"));
+                EXPECT_EQ(f.readAll(), QByteArray("8\r\n"));
             }
         }
     }
