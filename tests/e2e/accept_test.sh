@@ -93,7 +93,17 @@ e2e_start env LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8 "$CALC" --pick "--out=$MISSING
 xdotool key --clearmodifiers ctrl+Return
 e2e_wait_until 20 e2e_has_other_window '^Calculadora$' || e2e_fail "no box for a failed confirm"
 BOX=$(e2e_other_window '^Calculadora$')
-e2e_screenshot accept-retry-box
+# Captured on its own (a capture of the whole screen leaves it black), once
+# it has painted its text.
+painted() {
+    xwd -id "$BOX" -silent >"$E2E_TMP/box.xwd" &&
+        python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from xwd2png import load
+w, h, at = load(sys.argv[2])
+sys.exit(0 if any(at(x, y) != (0, 0, 0) for y in range(0, h, 3) for x in range(0, w, 3)) else 1)' \
+            "$(dirname "${BASH_SOURCE[0]}")" "$E2E_TMP/box.xwd"
+}
+e2e_wait_until 10 painted || e2e_fail "the box was never painted"
+e2e_keep box accept-retry-box
 kill -0 "$E2E_PID" || e2e_fail "the run ended before the user answered"
 # Reintentar, the default, fails again in a missing folder.
 e2e_focus "$BOX" "the box"
