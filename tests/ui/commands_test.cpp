@@ -233,6 +233,16 @@ TEST_F(CommandsTest, PasteLoadsANumberAndIgnoresOtherText) {
     clip->setText(QStringLiteral("abc"));
     Form->PasteClick();
     EXPECT_EQ(Display(), "1,234.5");
+    // The refusal is shown and spoken, and goes with the next key.
+    const QString refused = QStringLiteral("El portapapeles no contiene un número");
+    EXPECT_EQ(ExpressionText(Form.get()), refused);
+    EXPECT_EQ(DisplayField(Form.get())->accessibleName(),
+              QStringLiteral("Resultado: 1,234.5. ") + refused);
+    Type("+");
+    EXPECT_EQ(ExpressionText(Form.get()), QStringLiteral("1,234.5 +"));
+    Type("\x1b");
+    clip->setText(QStringLiteral("1234.5"));
+    Form->PasteClick();
 
     // A pasted number is the right operand of a pending operator.
     Type("\x1b"
