@@ -67,7 +67,7 @@ public:
     void ThemeItemClick(QAction* sender);
 
     // History.
-    void AddHistory(const QString& line);
+    void AddHistory(const TCalcStep& step);
     void HistoryListDoubleClick();
     void ClearHistoryClick();
     void SaveHistoryClick();
