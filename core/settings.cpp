@@ -55,6 +55,7 @@ const TSettingKey SettingKeys[] = {
      MinHistFontSize, MaxHistFontSize},
     {SecHistory, "Ancho", nullptr, &TCalcOptions::FHistWidth, TSettingKey::Clamp, MinHistWidth,
      MaxHistWidth},
+    {SecHistory, "CadaPaso", &TCalcOptions::FEveryStep},
     {SecWindow, "Left", nullptr, &TCalcOptions::FWinLeft, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Top", nullptr, &TCalcOptions::FWinTop, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Width", nullptr, &TCalcOptions::FWinWidth, TSettingKey::Any, 0, 0, true},

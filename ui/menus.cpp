@@ -74,6 +74,10 @@ void TfrmCalc::BuildMenus() {
                                    &TfrmCalc::ShowHistoryClick, Ctrl(Qt::Key_H));
     FMenuShowHistory->setCheckable(true);
     FMenuShowHistory->setChecked(FOptions.FShowHistory);
+    FMenuEveryStep =
+        AddMenuItem(view, QStringLiteral("Anotar &cada paso"), &TfrmCalc::EveryStepClick, {});
+    FMenuEveryStep->setCheckable(true);
+    FMenuEveryStep->setChecked(FOptions.FEveryStep);
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
 
     FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
@@ -135,6 +139,13 @@ void TfrmCalc::ShowHistoryClick() {
     // Lay a returning panel out now, so the width saved is the one on screen.
     if (FOptions.FShowHistory)
         FSplitter->refresh();
+    SaveSettings();
+}
+
+void TfrmCalc::EveryStepClick() {
+    FOptions.FEveryStep = !FOptions.FEveryStep;
+    FMenuEveryStep->setChecked(FOptions.FEveryStep);
+    FEngine->SetRecordEveryStep(FOptions.FEveryStep);
     SaveSettings();
 }
 

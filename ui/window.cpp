@@ -58,6 +58,7 @@ TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent
     FIniPath = iniPath;
 
     LoadSettings();
+    FEngine->SetRecordEveryStep(FOptions.FEveryStep);
     FTheme = GetTheme(FOptions.FThemeIndex);
     BuildUI();
     ApplyTheme();

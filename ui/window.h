@@ -79,6 +79,7 @@ public:
 
     // Menus.
     void ShowHistoryClick();
+    void EveryStepClick();
     void Show00Click();
     void AboutClick();
 
@@ -159,6 +160,7 @@ private:
     QSplitter* FSplitter = nullptr;
     QMenuBar* FMainMenu = nullptr;
     QAction* FMenuShowHistory = nullptr;
+    QAction* FMenuEveryStep = nullptr;
     QAction* FMenuReturnResult = nullptr;
     QAction* FMenuShow00 = nullptr;
     QAction* FMenuShow000 = nullptr;

@@ -39,6 +39,8 @@ TEST_F(Settings, ReadValues) {
         {"[Historial]\nAncho=5000", {.FHistWidth = 800}},
         {"[Historial]\nAncho=900", {.FHistWidth = 800}},
         {"[Historial]\nAncho=zz", {}},
+        {"[Historial]\nCadaPaso=1", {.FEveryStep = true}},
+        {"[Historial]\nCadaPaso=si", {}},
         // The key "Historial" and the section [Historial] do not meet.
         {"[Historial]\nHistorial=0\nAncho=300\n[Opciones]\nAncho=500", {.FHistWidth = 300}},
         {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
@@ -114,6 +116,7 @@ TEST_F(Settings, WrittenValuesReadBackAsTheyWere) {
                                .FShow000 = true,
                                .FHistFontSize = 16,
                                .FHistWidth = 900,
+                               .FEveryStep = true,
                                .FWinLeft = -100,
                                .FWinTop = 50,
                                .FWinWidth = 700,
@@ -167,7 +170,8 @@ TEST_F(Settings, HandEditedFileKeepsItsOwnLinesThroughAWrite) {
                                      "\r\n"
                                      "[Historial]\r\n"
                                      "TamLetra=10\r\n"
-                                     "Ancho=230\r\n"));
+                                     "Ancho=230\r\n"
+                                     "CadaPaso=0\r\n"));
 }
 
 // Nothing can be created where the folder is a file or the file a folder,

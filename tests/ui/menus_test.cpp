@@ -102,6 +102,7 @@ QList<TItem> ExpectedTree() {
         {edit, "&Pegar", {Ctrl(Qt::Key_V)}, kCommand, {}, true, nullptr},
         {"", view, {}, kSubmenu, {}, true, nullptr},
         {view, "Mostrar &historial", {Ctrl(Qt::Key_H)}, kCheck, {}, true, nullptr},
+        {view, "Anotar &cada paso", {}, kCheck, {}, true, nullptr},
         {view, "&Limpiar historial", {}, kCommand, {}, true, nullptr},
         {view, "&Letra del historial", {}, kSubmenu, {}, true, nullptr},
         {font, "&Aumentar", {Ctrl(Qt::Key_Plus, Qt::KeypadModifier)}, kCommand, {}, true, nullptr},
@@ -263,6 +264,7 @@ TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
         {{"&Edición", "&Copiar"}, "Ctrl+C"},
         {{"&Edición", "&Pegar"}, "Ctrl+V"},
         {{"&Ver", "Mostrar &historial"}, "Ctrl+H"},
+        {{"&Ver", "Anotar &cada paso"}, ""},
         {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Núm++"},
         {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Núm+-"},
     };
@@ -283,6 +285,7 @@ TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
 TEST_F(MenusTest, TicksOnAFirstStart) {
     auto form = NewForm(false, false);
     EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Anotar &cada paso"})->isChecked());
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked());
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Sistema"});
@@ -374,6 +377,38 @@ TEST_P(MenuOptionsTest, SavesWhileHistoryHiddenKeepItsWidth) {
     Item(*form, {"&Ver", "Mostrar &historial"})->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Part(form.get(), QStringLiteral("historyPanel"))->width(), 260);
+}
+
+// "Anotar cada paso": chained operators and the memory keys write their
+// lines while it is ticked; the settings file keeps it for the next start.
+TEST_P(MenuOptionsTest, EveryStepItemWritesChainsAndMemoryLines) {
+    const QList<int> basket = {cmdClearAll, 1, 2, cmdAdd, 3, cmdAdd, cmdMemAdd, 4, cmdEquals};
+    {
+        auto form = NewForm(GetParam());
+        QAction* item = Item(*form, {"&Ver", "Anotar &cada paso"});
+        for (int c : basket)
+            form->ExecuteCommand(c);
+        EXPECT_EQ(form->HistoryLines(), QStringList{"15 + 4 = 19"});
+
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_EQ(Saved("Historial/CadaPaso").toString(), "1");
+        form->ClearHistoryClick();
+        for (int c : basket)
+            form->ExecuteCommand(c);
+        EXPECT_EQ(form->HistoryLines(),
+                  QStringList({"12 + 3 = 15", "M+ 15 (memoria 15)", "15 + 4 = 19"}));
+    }
+    auto form = NewForm(GetParam());
+    QAction* item = Item(*form, {"&Ver", "Anotar &cada paso"});
+    EXPECT_TRUE(item->isChecked());
+    form->ExecuteCommand(cmdMemClear);
+    EXPECT_EQ(form->HistoryLines(), QStringList{"MC (memoria 0)"});
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(Saved("Historial/CadaPaso").toString(), "0");
+    form->ExecuteCommand(cmdMemClear);
+    EXPECT_EQ(form->HistoryLines().size(), 1);
 }
 
 TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
