@@ -55,6 +55,8 @@ QString HistoryText(const THistoryPieces& pieces) {
 }
 
 void TfrmCalc::AddHistory(const TCalcStep& step) {
+    // A new line ends what Limpiar can give back.
+    DropClearedHistory();
     FHistoryModel->Append(step);
     const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
     FHistoryList->setCurrentIndex(last);
@@ -76,7 +78,26 @@ void TfrmCalc::HistoryListDoubleClick() {
 
 void TfrmCalc::ClearHistoryClick() {
     const TFocusBack focus(FDisplayEdit);
-    FHistoryModel->Clear();
+    // An empty list leaves the lines of an earlier Limpiar to Deshacer.
+    if (FHistoryModel->rowCount() == 0)
+        return;
+    FClearedHistory = std::make_unique<THistoryRows>(FHistoryModel->Take());
+    FMenuUndoClear->setEnabled(true);
+}
+
+void TfrmCalc::UndoClearClick() {
+    if (!FClearedHistory)
+        return;
+    FHistoryModel->Restore(std::move(*FClearedHistory));
+    DropClearedHistory();
+    const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
+    FHistoryList->setCurrentIndex(last);
+    FHistoryList->scrollTo(last, QAbstractItemView::PositionAtBottom);
+}
+
+void TfrmCalc::DropClearedHistory() {
+    FClearedHistory.reset();
+    FMenuUndoClear->setEnabled(false);
 }
 
 void TfrmCalc::SaveHistoryClick() {

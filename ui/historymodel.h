@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QStringList>
+#include <utility>
 
 // A piece of a history line as shown, its numbers grouped.
 struct THistoryPiece {
@@ -19,6 +20,12 @@ using THistoryPieces = QList<THistoryPiece>;
 // the step's pieces with the regional separators and grouped numbers.
 THistoryPieces HistoryPieces(const TCalcStep& step);
 QString HistoryText(const THistoryPieces& pieces);
+
+// The rows of a history list, as Limpiar takes them away.
+struct THistoryRows {
+    QList<TCalcStep> Steps;
+    QStringList Lines;
+};
 
 class THistoryModel : public QAbstractListModel {
     Q_OBJECT
@@ -49,6 +56,19 @@ public:
         beginResetModel();
         FSteps.clear();
         FLines.clear();
+        endResetModel();
+    }
+    // All the rows, taken out of the list (Limpiar) and put back (Deshacer).
+    THistoryRows Take() {
+        beginResetModel();
+        THistoryRows rows{std::exchange(FSteps, {}), std::exchange(FLines, {})};
+        endResetModel();
+        return rows;
+    }
+    void Restore(THistoryRows rows) {
+        beginResetModel();
+        FSteps = std::move(rows.Steps);
+        FLines = std::move(rows.Lines);
         endResetModel();
     }
     const QStringList& Lines() const { return FLines; }

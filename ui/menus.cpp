@@ -66,6 +66,11 @@ void TfrmCalc::BuildMenus() {
     AddMenuItem(file, QStringLiteral("&Salir"), &TfrmCalc::ExitClick, Ctrl(Qt::Key_Q));
 
     QMenu* edit = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("&Edición"));
+    // Only what Limpiar took can be undone; until then the item is greyed.
+    FMenuUndoClear =
+        AddMenuItem(edit, QStringLiteral("&Deshacer"), &TfrmCalc::UndoClearClick, Ctrl(Qt::Key_Z));
+    FMenuUndoClear->setEnabled(false);
+    edit->addSeparator();
     AddMenuItem(edit, QStringLiteral("&Copiar"), &TfrmCalc::CopyClick, Ctrl(Qt::Key_C));
     AddMenuItem(edit, QStringLiteral("&Pegar"), &TfrmCalc::PasteClick, Ctrl(Qt::Key_V));
 

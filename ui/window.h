@@ -29,6 +29,7 @@ class QSplitter;
 class QWidget;
 class TCalcButton;
 class THistoryModel;
+struct THistoryRows;
 struct TKeyDef;
 
 class TfrmCalc : public QMainWindow {
@@ -70,6 +71,8 @@ public:
     void AddHistory(const TCalcStep& step);
     void HistoryListDoubleClick();
     void ClearHistoryClick();
+    // Gives back the lines the last Limpiar took, until a new line is written.
+    void UndoClearClick();
     void SaveHistoryClick();
     void PrintHistoryClick();
     void FontBiggerClick();
@@ -161,6 +164,7 @@ private:
     QMenuBar* FMainMenu = nullptr;
     QAction* FMenuShowHistory = nullptr;
     QAction* FMenuEveryStep = nullptr;
+    QAction* FMenuUndoClear = nullptr;
     QAction* FMenuReturnResult = nullptr;
     QAction* FMenuShow00 = nullptr;
     QAction* FMenuShow000 = nullptr;
@@ -170,6 +174,9 @@ private:
 
     // The lines behind FHistoryList.
     THistoryModel* FHistoryModel = nullptr;
+    // What the last Limpiar took, while Deshacer can still give it back.
+    std::unique_ptr<THistoryRows> FClearedHistory;
+    void DropClearedHistory();
 
     // BuildUI's four panels, each with what it holds.
     void BuildHistoryPanel();

@@ -67,6 +67,25 @@ recalled() { e2e_handled && e2e_clipboard_is "33,3333333333333"; }
 e2e_wait_until 10 recalled || { e2e_screenshot tape-recall; e2e_fail "Shift+Tab, Space recalled nothing"; }
 xdotool type --delay 20 "*3="
 e2e_display_is "100" "recalled result times 3"
+
+# Limpiar (Alt+V, L, Intro: the first of the two L items), then Ctrl+Z gives
+# the lines back; after a new line there is nothing to undo.
+ROLL=("3,95 + 12,5 = 16,45" "16,45 + 0,99 = 17,44"
+    "MS 12,5 (memoria 12,5)" "M+ 17,95 (memoria 30,45)" "M- 3 (memoria 27,45)" "MC (memoria 0)"
+    "100 / 3 = 33,3333333333333" "33,3333333333333 * 3 = 100")
+clear_history() {
+    xdotool key --clearmodifiers alt+v
+    xdotool key l Return
+}
+clear_history
+e2e_handled || e2e_fail "no answer after Limpiar"
+xdotool key --clearmodifiers ctrl+z
+save_as "undo of Limpiar" "${ROLL[@]}"
+clear_history
+xdotool type --delay 20 "2+2="
+xdotool key --clearmodifiers ctrl+z
+e2e_display_is "4" "Ctrl+Z after a new line"
+save_as "no undo after a new line" "2 + 2 = 4"
 e2e_quit
 
 # --- en_US: off, the basket leaves its last line only; Alt+V, C ticks the

@@ -236,6 +236,47 @@ TEST_F(History, ClearEmptiesTheListOnly) {
     EXPECT_EQ(driver.Unexpected, 0);
 }
 
+// Limpiar can be undone (Edición > Deshacer, Ctrl+Z) until a new line is
+// written; the lines come back with their records.
+TEST_F(History, UndoGivesBackWhatLimpiarTook) {
+    TfrmCalc w(nullptr, IniPath());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QAction* undo = MenuItem(&w, QStringLiteral("&Deshacer"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    w.AddHistory(OpStep("100", opDivide, "3", "33.33333333333333333333333333333333"));
+    w.AddHistory(OpStep("2", opMultiply, "3", "6"));
+    const QStringList lines = w.HistoryLines();
+
+    w.ClearHistoryClick();
+    EXPECT_TRUE(w.HistoryLines().isEmpty());
+    EXPECT_TRUE(undo->isEnabled());
+    // A second Limpiar of the empty list keeps what the first one took.
+    w.ClearHistoryClick();
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.HistoryLines(), lines);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(HistoryList(&w)->currentIndex().row(), 1);
+    EXPECT_EQ(DisplayText(&w), "0") << "Ctrl+Z is no calculator key";
+    // Undone once only.
+    undo->trigger();
+    EXPECT_EQ(w.HistoryLines(), lines);
+    // The lines came back with their exact results.
+    HistoryList(&w)->setCurrentIndex(HistoryList(&w)->model()->index(0, 0));
+    w.HistoryListDoubleClick();
+    Type(w, {cmdMultiply, 3, cmdEquals});
+    EXPECT_EQ(DisplayText(&w), "100");
+
+    // A new line after Limpiar: nothing to undo any more.
+    w.ClearHistoryClick();
+    Type(w, {2, cmdAdd, 2, cmdEquals});
+    EXPECT_FALSE(undo->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.HistoryLines(), QStringList{"2 + 2 = 4"});
+}
+
 TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
     TfrmCalc w(nullptr, IniPath());
     w.AddHistory(OpStep("1", opAdd, "1", "2"));
