@@ -61,6 +61,7 @@ const TSettingKey SettingKeys[] = {
     {SecWindow, "Width", nullptr, &TCalcOptions::FWinWidth, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Height", nullptr, &TCalcOptions::FWinHeight, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Maximizada", &TCalcOptions::FWinMaximized, nullptr, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "SiempreVisible", &TCalcOptions::FStayOnTop},
 };
 
 } // namespace

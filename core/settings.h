@@ -32,6 +32,8 @@ struct TCalcOptions {
     qint32 FHistWidth = 230;
     // Chained operators and the memory keys write history lines too.
     bool FEveryStep = false;
+    // The window stays above ordinary windows.
+    bool FStayOnTop = false;
     // The last bounds in the normal state (neither maximized nor minimized).
     qint32 FWinLeft = 0;
     qint32 FWinTop = 0;

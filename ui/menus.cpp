@@ -112,6 +112,13 @@ void TfrmCalc::BuildMenus() {
     FMenuShow000->setCheckable(true);
     FMenuShow000->setChecked(FOptions.FShow000);
     view->addSeparator();
+    FMenuStayOnTop =
+        AddMenuItem(view, QStringLiteral("&Siempre visible"), &TfrmCalc::StayOnTopClick, {});
+    FMenuStayOnTop->setCheckable(true);
+    FMenuStayOnTop->setChecked(FOptions.FStayOnTop);
+    // Wayland lets no client keep itself above others; the stored choice stays.
+    FMenuStayOnTop->setVisible(CanStayOnTop());
+    view->addSeparator();
 
     QMenu* looks = AddSubmenu(FMainMenu, view, QStringLiteral("&Apariencia"));
     QActionGroup* themes = RadioGroup(FMainMenu);
@@ -151,6 +158,13 @@ void TfrmCalc::EveryStepClick() {
     FOptions.FEveryStep = !FOptions.FEveryStep;
     FMenuEveryStep->setChecked(FOptions.FEveryStep);
     FEngine->SetRecordEveryStep(FOptions.FEveryStep);
+    SaveSettings();
+}
+
+void TfrmCalc::StayOnTopClick() {
+    FOptions.FStayOnTop = !FOptions.FStayOnTop;
+    FMenuStayOnTop->setChecked(FOptions.FStayOnTop);
+    ApplyStayOnTop();
     SaveSettings();
 }
 

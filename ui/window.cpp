@@ -61,6 +61,7 @@ TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent
     FEngine->SetRecordEveryStep(FOptions.FEveryStep);
     FTheme = GetTheme(FOptions.FThemeIndex);
     BuildUI();
+    ApplyStayOnTop();
     ApplyTheme();
     SyncHistoryFont();
     UpdateDisplay();

@@ -32,6 +32,10 @@ class THistoryModel;
 struct THistoryRows;
 struct TKeyDef;
 
+// False where the platform lets no window keep itself above the others
+// (Wayland).
+bool CanStayOnTop();
+
 class TfrmCalc : public QMainWindow {
     Q_OBJECT
 public:
@@ -83,6 +87,7 @@ public:
     // Menus.
     void ShowHistoryClick();
     void EveryStepClick();
+    void StayOnTopClick();
     void Show00Click();
     void AboutClick();
 
@@ -165,6 +170,10 @@ private:
     QAction* FMenuShowHistory = nullptr;
     QAction* FMenuEveryStep = nullptr;
     QAction* FMenuUndoClear = nullptr;
+    QAction* FMenuStayOnTop = nullptr;
+    // Gives the window the stay-on-top hint of FStayOnTop, where the
+    // platform can keep a window on top.
+    void ApplyStayOnTop();
     QAction* FMenuReturnResult = nullptr;
     QAction* FMenuShow00 = nullptr;
     QAction* FMenuShow000 = nullptr;

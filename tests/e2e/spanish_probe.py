@@ -26,7 +26,7 @@ MENUS = {
     "Archivo": ["Guardar historial...", "Imprimir historial...", "Devolver resultado", "Salir"],
     "Edición": ["Deshacer", "Copiar", "Pegar"],
     "Ver": ["Mostrar historial", "Anotar cada paso", "Limpiar historial", "Letra del historial",
-            "Mostrar botón 00", "Mostrar botón 000", "Apariencia"],
+            "Mostrar botón 00", "Mostrar botón 000", "Siempre visible", "Apariencia"],
     "Ayuda": ["Acerca de..."],
 }
 

@@ -67,4 +67,5 @@ inline const std::string FirstSave = "[Opciones]\r\n"
                                      "Top=172\r\n"
                                      "Width=660\r\n"
                                      "Height=480\r\n"
-                                     "Maximizada=0\r\n";
+                                     "Maximizada=0\r\n"
+                                     "SiempreVisible=0\r\n";

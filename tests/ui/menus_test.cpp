@@ -123,6 +123,8 @@ QList<TItem> ExpectedTree() {
     t.append({view, "Mostrar botón &00", {}, kCheck, {}, true, nullptr});
     t.append({view, "Mostrar botón 0&00", {}, kCheck, {}, true, nullptr});
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
+    t.append({view, "&Siempre visible", {}, kCheck, {}, true, nullptr});
+    t.append({view, "", {}, kSeparator, {}, true, nullptr});
     t.append({view, "&Apariencia", {}, kSubmenu, {}, true, nullptr});
     const char* themes[] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
     for (int i = 0; i < 6; ++i)
@@ -289,6 +291,8 @@ TEST_F(MenusTest, TicksOnAFirstStart) {
     auto form = NewForm(false, false);
     EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
     EXPECT_FALSE(Item(*form, {"&Ver", "Anotar &cada paso"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "&Siempre visible"})->isChecked());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked());
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Sistema"});
@@ -412,6 +416,30 @@ TEST_P(MenuOptionsTest, EveryStepItemWritesChainsAndMemoryLines) {
     EXPECT_EQ(Saved("Historial/CadaPaso").toString(), "0");
     form->ExecuteCommand(cmdMemClear);
     EXPECT_EQ(form->HistoryLines().size(), 1);
+}
+
+// "Siempre visible" gives the shown window the stay-on-top hint at once,
+// keeps it on the screen, and is kept for the next start.
+TEST_P(MenuOptionsTest, StayOnTopItemKeepsTheWindowAbove) {
+    {
+        auto form = NewForm(GetParam());
+        QAction* item = Item(*form, {"&Ver", "&Siempre visible"});
+        ASSERT_TRUE(item->isVisible());
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Saved("Ventana/SiempreVisible").toString(), "1");
+    }
+    auto form = NewForm(GetParam());
+    QAction* item = Item(*form, {"&Ver", "&Siempre visible"});
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Saved("Ventana/SiempreVisible").toString(), "0");
 }
 
 TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
