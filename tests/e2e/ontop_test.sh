@@ -2,7 +2,9 @@
 # "Siempre visible" under a window manager (openbox under Xvfb): ticked, the
 # window asks to stay above (_NET_WM_STATE_ABOVE) and stays above another
 # program's window that takes the focus; unticked from the keyboard, that
-# window goes above it; the choice is kept in the settings file.
+# window goes above it; the choice is kept in the settings file. A pick
+# window started while another program has the focus opens in front of it,
+# with the focus.
 #   bash ontop_test.sh /path/to/calculadora
 set -euo pipefail
 
@@ -69,6 +71,22 @@ e2e_focus "$CALC_WIN"
 xdotool type --delay 20 "2+3="
 e2e_display_is "5" "keys after ticking again"
 
-kill "$OTHER_PID" 2>/dev/null || true
 e2e_quit
+
+# --- Pick mode, started while another program has the focus, as the point
+# of sale starts it: the window opens in front, with the keys going to the
+# display.
+xdotool windowactivate "$OTHER_WIN"
+e2e_wait_until 10 e2e_focus_is "$OTHER_WIN" || e2e_fail "xlogo takes no focus"
+"$CALC" --pick "--out=$E2E_TMP/resultado.txt" >"$E2E_TMP/calc.out" 2>&1 &
+E2E_PID=$!
+e2e_wait_until 30 e2e_has_window "$E2E_PID" || e2e_fail "no pick window"
+focused_pick() { e2e_focus_is "$E2E_WIN"; }
+e2e_wait_until 10 focused_pick || e2e_fail "the pick window opened without the focus"
+e2e_wait_until 10 above "$OTHER_WIN" "$E2E_WIN" || e2e_fail "the pick window opened behind"
+xdotool type --delay 20 "7"
+e2e_display_is "7" "first key in the pick window"
+kill "$OTHER_PID" 2>/dev/null || true
+xdotool key --clearmodifiers Escape ctrl+q
+e2e_wait_exit 10
 echo "PASS: Siempre visible keeps the window above another program's"
