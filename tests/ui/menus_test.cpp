@@ -270,6 +270,7 @@ TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
         {{"&Edición", "&Pegar"}, "Ctrl+V"},
         {{"&Ver", "Mostrar &historial"}, "Ctrl+H"},
         {{"&Ver", "Anotar &cada paso"}, ""},
+        {{"&Ver", "&Siempre visible"}, ""},
         {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Núm++"},
         {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Núm+-"},
     };
