@@ -24,8 +24,10 @@ using TWindow = TfrmCalcProbe;
 
 constexpr int SmallLines = 1'000;
 
-QString Line(int i) {
-    return QStringLiteral("%1 + 1 = %2").arg(i).arg(i + 1);
+// The step i + 1 = i + 1.
+TCalcStep Line(int i) {
+    return {skOperation, opAdd, TDecimal::FromInt(i), TDecimal::FromInt(1),
+            TDecimal::FromInt(i + 1)};
 }
 
 struct TPerLine {

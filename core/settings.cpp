@@ -55,11 +55,13 @@ const TSettingKey SettingKeys[] = {
      MinHistFontSize, MaxHistFontSize},
     {SecHistory, "Ancho", nullptr, &TCalcOptions::FHistWidth, TSettingKey::Clamp, MinHistWidth,
      MaxHistWidth},
+    {SecHistory, "CadaPaso", &TCalcOptions::FEveryStep},
     {SecWindow, "Left", nullptr, &TCalcOptions::FWinLeft, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Top", nullptr, &TCalcOptions::FWinTop, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Width", nullptr, &TCalcOptions::FWinWidth, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Height", nullptr, &TCalcOptions::FWinHeight, TSettingKey::Any, 0, 0, true},
     {SecWindow, "Maximizada", &TCalcOptions::FWinMaximized, nullptr, TSettingKey::Any, 0, 0, true},
+    {SecWindow, "SiempreVisible", &TCalcOptions::FStayOnTop},
 };
 
 } // namespace

@@ -30,6 +30,10 @@ struct TCalcOptions {
     bool FShow000 = false;
     qint32 FHistFontSize = 10;
     qint32 FHistWidth = 230;
+    // Chained operators and the memory keys write history lines too.
+    bool FEveryStep = false;
+    // The window stays above ordinary windows.
+    bool FStayOnTop = false;
     // The last bounds in the normal state (neither maximized nor minimized).
     qint32 FWinLeft = 0;
     qint32 FWinTop = 0;

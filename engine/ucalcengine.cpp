@@ -257,6 +257,56 @@ std::string_view ErrorText(TCalcError error) {
     return i < std::size(Texts) ? Texts[i] : std::string_view();
 }
 
+std::vector<TStepPiece> StepPieces(const TCalcStep& step, std::string_view decimalSeparator) {
+    auto number = [&](const TDecimal& x) {
+        return TStepPiece{spNumber, FormatNumber(x, decimalSeparator)};
+    };
+    const TStepPiece equals{spEquals, " = "};
+    auto function = [&](const char* name) {
+        return std::vector<TStepPiece>{
+            {spText, name}, number(step.Operand), {spText, ")"}, equals, number(step.Result)};
+    };
+    auto memory = [&](const char* key) {
+        return std::vector<TStepPiece>{{spText, std::string(key) + " "},
+                                       number(step.Operand),
+                                       {spText, " (memoria "},
+                                       number(step.Result),
+                                       {spText, ")"}};
+    };
+    switch (step.Kind) {
+    case skOperation:
+        return {number(step.Left),
+                {spOperator, " " + OpSymbol(step.Op) + " "},
+                number(step.Operand),
+                equals,
+                number(step.Result)};
+    case skPercent:
+        return {number(step.Operand), {spOperator, " %"}, equals, number(step.Result)};
+    case skSquareRoot:
+        return function("raíz(");
+    case skSquare:
+        return function("sqr(");
+    case skReciprocal:
+        return function("1/(");
+    case skMemoryStore:
+        return memory("MS");
+    case skMemoryAdd:
+        return memory("M+");
+    case skMemorySubtract:
+        return memory("M-");
+    case skMemoryClear:
+        return {{spText, "MC (memoria "}, number(step.Result), {spText, ")"}};
+    }
+    return {};
+}
+
+std::string FormatStep(const TCalcStep& step, std::string_view decimalSeparator) {
+    std::string line;
+    for (const TStepPiece& piece : StepPieces(step, decimalSeparator))
+        line += piece.Text;
+    return line;
+}
+
 TCalcEngine::TCalcEngine(std::string decimalSeparator)
     : FDecimal(decimalSeparator.empty() ? std::string(".") : std::move(decimalSeparator)) {}
 
@@ -370,6 +420,8 @@ void TCalcEngine::SetOperator(TCalcOp op) {
             SetError(errDivisionByZero);
             return;
         }
+        if (FRecordEveryStep)
+            Record({skOperation, FPendingOp, FAccumulator, x, r});
         FAccumulator = r;
         ShowValue(r);
     } else if (FPendingOp == opNone) {
@@ -408,8 +460,7 @@ void TCalcEngine::Equals() {
     FRepeatOperand = x;
     FAccumulator = r;
     ShowValue(r);
-    FHistoryLine = FormatNumber(left, FDecimal) + " " + OpSymbol(op) + " " +
-                   FormatNumber(x, FDecimal) + " = " + FormatNumber(r, FDecimal);
+    Record({skOperation, op, left, x, r});
     FPendingOp = opNone;
     FTyping = false;
     FHasEntry = false;
@@ -422,7 +473,7 @@ void TCalcEngine::Percent() {
     const TDecimal r = (FPendingOp == opAdd || FPendingOp == opSubtract)
                            ? Div(Mul(FAccumulator, x), Hundred())
                            : Div(x, Hundred());
-    ShowFunctionResult(r, "", x, " % = ");
+    ShowFunctionResult(r, skPercent, x);
 }
 
 void TCalcEngine::SquareRoot() {
@@ -433,14 +484,14 @@ void TCalcEngine::SquareRoot() {
         SetError(errInvalidInput);
         return;
     }
-    ShowFunctionResult(InRange(x.Sqrt()), "raíz(", x, ") = ");
+    ShowFunctionResult(InRange(x.Sqrt()), skSquareRoot, x);
 }
 
 void TCalcEngine::Square() {
     if (!BeginCalculation())
         return;
     const TDecimal x = EntryValue();
-    ShowFunctionResult(Mul(x, x), "sqr(", x, ") = ");
+    ShowFunctionResult(Mul(x, x), skSquare, x);
 }
 
 void TCalcEngine::Reciprocal() {
@@ -451,16 +502,25 @@ void TCalcEngine::Reciprocal() {
         SetError(errDivisionByZero);
         return;
     }
-    ShowFunctionResult(Div(TDecimal::FromInt(1), x), "1/(", x, ") = ");
+    ShowFunctionResult(Div(TDecimal::FromInt(1), x), skReciprocal, x);
 }
 
-void TCalcEngine::ShowFunctionResult(const TDecimal& r, const char* before, const TDecimal& x,
-                                     const char* after) {
+void TCalcEngine::ShowFunctionResult(const TDecimal& r, TStepKind kind, const TDecimal& x) {
     // The result stands as a freshly entered operand; the pending operator stays.
     ShowValue(r);
     FTyping = false;
     FHasEntry = true;
-    FHistoryLine = before + FormatNumber(x, FDecimal) + after + FormatNumber(r, FDecimal);
+    Record({kind, opNone, TDecimal(), x, r});
+}
+
+void TCalcEngine::Record(const TCalcStep& step) {
+    FHistoryStep = step;
+    FHistoryLine = FormatStep(step, FDecimal);
+}
+
+void TCalcEngine::RecordMemory(TStepKind kind, const TDecimal& amount) {
+    if (FRecordEveryStep)
+        Record({kind, opNone, TDecimal(), amount, FMemory});
 }
 
 void TCalcEngine::ShowEntry(std::string text) {
@@ -508,6 +568,7 @@ void TCalcEngine::MemoryClear() {
     BeginCommand();
     FMemory = TDecimal();
     FMemorySet = false;
+    RecordMemory(skMemoryClear, TDecimal());
 }
 
 void TCalcEngine::MemoryRecall() {
@@ -524,23 +585,29 @@ void TCalcEngine::MemoryRecall() {
 // error state they read 0 and the error stays.
 void TCalcEngine::MemoryStore() {
     BeginCommand();
-    FMemory = EntryValue();
+    const TDecimal amount = EntryValue();
+    FMemory = amount;
     FMemorySet = true;
     FTyping = false;
+    RecordMemory(skMemoryStore, amount);
 }
 
 void TCalcEngine::MemoryAdd() {
     BeginCommand();
-    FMemory = Add(FMemory, EntryValue());
+    const TDecimal amount = EntryValue();
+    FMemory = Add(FMemory, amount);
     FMemorySet = true;
     FTyping = false;
+    RecordMemory(skMemoryAdd, amount);
 }
 
 void TCalcEngine::MemorySubtract() {
     BeginCommand();
-    FMemory = Sub(FMemory, EntryValue());
+    const TDecimal amount = EntryValue();
+    FMemory = Sub(FMemory, amount);
     FMemorySet = true;
     FTyping = false;
+    RecordMemory(skMemorySubtract, amount);
 }
 
 void TCalcEngine::SetValue(const TDecimal& value) {

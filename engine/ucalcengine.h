@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum TCalcOp : std::int32_t {
     opNone = 0,
@@ -55,6 +56,47 @@ enum TCalcError : std::int32_t {
 // The message the display shows for an error (UTF-8); empty for errNone.
 std::string_view ErrorText(TCalcError error);
 
+// What a completed step did.
+enum TStepKind : std::int32_t {
+    skOperation = 0, // Left Op Operand = Result ("=", or a chained operator)
+    skPercent = 1,
+    skSquareRoot = 2,
+    skSquare = 3,
+    skReciprocal = 4,
+    skMemoryStore = 5, // Operand is the amount, Result the memory after it
+    skMemoryAdd = 6,
+    skMemorySubtract = 7,
+    skMemoryClear = 8,
+};
+
+// One completed step, in exact numbers: what a history line shows and what
+// recalling it gives back (Result).
+struct TCalcStep {
+    TStepKind Kind = skOperation;
+    TCalcOp Op = opNone;
+    TDecimal Left;
+    TDecimal Operand;
+    TDecimal Result;
+};
+
+// A history line in pieces, so that the window can group the numbers and
+// shorten the line without reading its text back.
+enum TStepPart : std::int32_t {
+    spNumber = 0,
+    spOperator = 1, // a piece a shortened line may start with
+    spText = 2,
+    spEquals = 3, // " = ": from here on the line is never shortened
+};
+struct TStepPiece {
+    TStepPart Part;
+    std::string Text;
+};
+
+// The line of a step, the only place its form is written: "2 + 3 = 5",
+// "10 % = 20", "raíz(9) = 3", "M+ 12.5 (memoria 30.45)", "MC (memoria 0)".
+std::vector<TStepPiece> StepPieces(const TCalcStep& step, std::string_view decimalSeparator = ".");
+std::string FormatStep(const TCalcStep& step, std::string_view decimalSeparator = ".");
+
 class TCalcEngine {
 public:
     // The regional decimal separator comes from the window (UTF-8, may be
@@ -99,6 +141,14 @@ public:
     bool OperandEntered() const { return FHasEntry; }
     // The operation the last command completed; empty when it completed none.
     const std::string& HistoryLine() const { return FHistoryLine; }
+    // The same operation as a record; meaningful only while HistoryLine() is
+    // not empty.
+    const TCalcStep& HistoryStep() const { return FHistoryStep; }
+    // Off (the default), only "=", percent and the one-operand functions
+    // complete a step. On, a chained operator and the memory keys MS, M+,
+    // M- and MC do too.
+    void SetRecordEveryStep(bool on) { FRecordEveryStep = on; }
+    bool RecordEveryStep() const { return FRecordEveryStep; }
 
 private:
     // What the display shows.
@@ -119,9 +169,12 @@ private:
     // Shows a computed or loaded value and keeps its digits behind the display.
     void ShowValue(const TDecimal& value);
     // Shows the result of percent or a one-operand function of x and records
-    // the line before + x + after + result.
-    void ShowFunctionResult(const TDecimal& r, const char* before, const TDecimal& x,
-                            const char* after);
+    // the step.
+    void ShowFunctionResult(const TDecimal& r, TStepKind kind, const TDecimal& x);
+    // The step this command completed, and its line.
+    void Record(const TCalcStep& step);
+    // A memory key's step, when every step is recorded.
+    void RecordMemory(TStepKind kind, const TDecimal& amount);
     // Digits of the typed number, without its sign and separator.
     std::size_t EntryDigits() const;
 
@@ -144,5 +197,7 @@ private:
     TCalcOp FRepeatOp = opNone;
     TDecimal FRepeatOperand;
     std::string FHistoryLine;
+    TCalcStep FHistoryStep;
+    bool FRecordEveryStep = false;
     std::string FDecimal;
 };

@@ -51,7 +51,7 @@ void TfrmCalc::AfterCommand() {
     UpdateDisplay();
     FDisplayEdit->setFocus();
     if (FOptions.FShowHistory && !FEngine->HistoryLine().empty())
-        AddHistory(GroupNumbersInText(QString::fromStdString(FEngine->HistoryLine())));
+        AddHistory(FEngine->HistoryStep());
 }
 
 void TfrmCalc::UpdateDisplay() {

@@ -36,8 +36,28 @@ private:
 
 } // namespace
 
-void TfrmCalc::AddHistory(const QString& line) {
-    FHistoryModel->Append(line);
+THistoryPieces HistoryPieces(const TCalcStep& step) {
+    const TNumberFormat format = TNumberFormat::Current();
+    THistoryPieces pieces;
+    for (const TStepPiece& piece : StepPieces(step, format.Decimal.toStdString())) {
+        const QString text = QString::fromStdString(piece.Text);
+        pieces.append(
+            {piece.Part, piece.Part == spNumber ? GroupNumbersInText(text, format) : text});
+    }
+    return pieces;
+}
+
+QString HistoryText(const THistoryPieces& pieces) {
+    QString line;
+    for (const THistoryPiece& piece : pieces)
+        line += piece.Text;
+    return line;
+}
+
+void TfrmCalc::AddHistory(const TCalcStep& step) {
+    // A new line ends what Limpiar can give back.
+    DropClearedHistory();
+    FHistoryModel->Append(step);
     const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
     FHistoryList->setCurrentIndex(last);
     FHistoryList->scrollTo(last, QAbstractItemView::PositionAtBottom);
@@ -47,12 +67,10 @@ void TfrmCalc::HistoryListDoubleClick() {
     const QModelIndexList selected = FHistoryList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    QString text = selected.first().data(Qt::DisplayRole).toString();
-    const qsizetype eq = text.indexOf(QLatin1Char('='));
-    if (eq >= 0)
-        text = text.mid(eq + 1);
-    TDecimal value;
-    if (!TryParseNumber(text, value))
+    // The step's exact result, or the memory after a memory key: all its
+    // digits, not the fifteen the line shows.
+    const TDecimal& value = FHistoryModel->Step(selected.first().row()).Result;
+    if (!value.IsFinite())
         return;
     FEngine->SetValue(value);
     UpdateDisplay();
@@ -60,7 +78,26 @@ void TfrmCalc::HistoryListDoubleClick() {
 
 void TfrmCalc::ClearHistoryClick() {
     const TFocusBack focus(FDisplayEdit);
-    FHistoryModel->Clear();
+    // An empty list leaves the lines of an earlier Limpiar to Deshacer.
+    if (FHistoryModel->rowCount() == 0)
+        return;
+    FClearedHistory = std::make_unique<THistoryRows>(FHistoryModel->Take());
+    FMenuUndoClear->setEnabled(true);
+}
+
+void TfrmCalc::UndoClearClick() {
+    if (!FClearedHistory)
+        return;
+    FHistoryModel->Restore(std::move(*FClearedHistory));
+    DropClearedHistory();
+    const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
+    FHistoryList->setCurrentIndex(last);
+    FHistoryList->scrollTo(last, QAbstractItemView::PositionAtBottom);
+}
+
+void TfrmCalc::DropClearedHistory() {
+    FClearedHistory.reset();
+    FMenuUndoClear->setEnabled(false);
 }
 
 void TfrmCalc::SaveHistoryClick() {

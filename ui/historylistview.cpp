@@ -12,38 +12,29 @@ const QString Ellipsis = QStringLiteral("\u2026");
 // Small enough for any result in any panel the window allows.
 constexpr qreal SmallestPointSize = 1;
 
-bool HasDigit(QStringView text) {
-    for (QChar c : text)
-        if (c.isDigit())
-            return true;
-    return false;
-}
-
 // The text of FitHistoryLine, in the font's own size: " = result" whole,
 // even when it alone is too wide.
-QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qreal width) {
+QString ElideHistoryLine(const THistoryPieces& pieces, const QFontMetricsF& metrics, qreal width) {
+    const QString line = HistoryText(pieces);
     if (metrics.horizontalAdvance(line) <= width)
         return line;
-    // A line without "=" is all result.
-    const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
+    qsizetype eq = pieces.size() - 1;
+    while (eq >= 0 && pieces.at(eq).Part != spEquals)
+        --eq;
+    // A line without " = " is all result.
     if (eq < 0)
         return line;
-    qsizetype cut = eq;
-    while (cut > 0 && line.at(cut - 1).isSpace())
-        --cut;
-    const QString tail = line.mid(cut);
-    // Operands and operators are separated by blanks (grouping never uses a
-    // plain blank). A part may start only at an operator, a token without
-    // digits, so that what follows "…" never reads as a number.
-    for (qsizetype blank = line.indexOf(QLatin1Char(' ')); blank >= 0 && blank < cut;
-         blank = line.indexOf(QLatin1Char(' '), blank + 1)) {
-        const qsizetype start = blank + 1;
-        qsizetype end = line.indexOf(QLatin1Char(' '), start);
-        if (end < 0 || end > cut)
-            end = cut;
-        if (end == start || HasDigit(QStringView(line).mid(start, end - start)))
+    const QString tail = HistoryText(pieces.mid(eq));
+    // A shortened line starts only at an operator, so that what follows "…"
+    // never reads as a number.
+    for (qsizetype start = 1; start < eq; ++start) {
+        if (pieces.at(start).Part != spOperator)
             continue;
-        const QString shown = Ellipsis + QLatin1Char(' ') + line.mid(start, cut - start) + tail;
+        QString op = pieces.at(start).Text;
+        while (op.startsWith(QLatin1Char(' ')))
+            op.remove(0, 1);
+        const QString shown = Ellipsis + QLatin1Char(' ') + op +
+                              HistoryText(pieces.mid(start + 1, eq - start - 1)) + tail;
         if (metrics.horizontalAdvance(shown) <= width)
             return shown;
     }
@@ -52,7 +43,7 @@ QString ElideHistoryLine(const QString& line, const QFontMetricsF& metrics, qrea
 
 } // namespace
 
-THistoryLineShown FitHistoryLine(const QString& line, const QFont& font, qreal width) {
+THistoryLineShown FitHistoryLine(const THistoryPieces& line, const QFont& font, qreal width) {
     const QFontMetricsF metrics(font);
     THistoryLineShown shown{ElideHistoryLine(line, metrics, width), font.pointSizeF()};
     if (shown.PointSize > 0 && metrics.horizontalAdvance(shown.Text) > width)
@@ -93,7 +84,11 @@ void THistoryDelegate::initStyleOption(QStyleOptionViewItem* option,
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const qreal room =
         style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin - 1;
-    const THistoryLineShown shown = FitHistoryLine(option->text, option->font, room);
+    const auto* model = qobject_cast<const THistoryModel*>(index.model());
+    if (!model || index.row() >= model->rowCount())
+        return;
+    const THistoryLineShown shown =
+        FitHistoryLine(HistoryPieces(model->Step(index.row())), option->font, room);
     option->text = shown.Text;
     if (shown.PointSize > 0)
         option->font.setPointSizeF(shown.PointSize);

@@ -2,6 +2,8 @@
 // line shows when the panel is too narrow for it.
 #pragma once
 
+#include "historymodel.h"
+
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -16,7 +18,7 @@ struct THistoryLineShown {
     QString Text;
     qreal PointSize = 0;
 };
-THistoryLineShown FitHistoryLine(const QString& line, const QFont& font, qreal width);
+THistoryLineShown FitHistoryLine(const THistoryPieces& line, const QFont& font, qreal width);
 
 class THistoryListView : public QListView {
 public:

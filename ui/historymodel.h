@@ -1,8 +1,31 @@
 // The history lines behind the list view: append-only rows, cleared at once.
+// Each row keeps the step it records; its text is made from the step once.
 #pragma once
 
+#include "ucalcengine.h"
+
 #include <QAbstractListModel>
+#include <QList>
 #include <QStringList>
+#include <utility>
+
+// A piece of a history line as shown, its numbers grouped.
+struct THistoryPiece {
+    TStepPart Part = spText;
+    QString Text;
+};
+using THistoryPieces = QList<THistoryPiece>;
+
+// The line of a step as the list, the saved file and the printout show it:
+// the step's pieces with the regional separators and grouped numbers.
+THistoryPieces HistoryPieces(const TCalcStep& step);
+QString HistoryText(const THistoryPieces& pieces);
+
+// The rows of a history list, as Limpiar takes them away.
+struct THistoryRows {
+    QList<TCalcStep> Steps;
+    QStringList Lines;
+};
 
 class THistoryModel : public QAbstractListModel {
     Q_OBJECT
@@ -20,21 +43,38 @@ public:
         return {};
     }
 
-    void Append(const QString& line) {
+    void Append(const TCalcStep& step) {
         const int row = int(FLines.size());
         beginInsertRows(QModelIndex(), row, row);
-        FLines.append(line);
+        FSteps.append(step);
+        FLines.append(HistoryText(HistoryPieces(step)));
         endInsertRows();
     }
     void Clear() {
         if (FLines.isEmpty())
             return;
         beginResetModel();
+        FSteps.clear();
         FLines.clear();
         endResetModel();
     }
+    // All the rows, taken out of the list (Limpiar) and put back (Deshacer).
+    THistoryRows Take() {
+        beginResetModel();
+        THistoryRows rows{std::exchange(FSteps, {}), std::exchange(FLines, {})};
+        endResetModel();
+        return rows;
+    }
+    void Restore(THistoryRows rows) {
+        beginResetModel();
+        FSteps = std::move(rows.Steps);
+        FLines = std::move(rows.Lines);
+        endResetModel();
+    }
     const QStringList& Lines() const { return FLines; }
+    const TCalcStep& Step(int row) const { return FSteps.at(row); }
 
 private:
+    QList<TCalcStep> FSteps;
     QStringList FLines;
 };

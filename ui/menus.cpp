@@ -66,6 +66,11 @@ void TfrmCalc::BuildMenus() {
     AddMenuItem(file, QStringLiteral("&Salir"), &TfrmCalc::ExitClick, Ctrl(Qt::Key_Q));
 
     QMenu* edit = AddSubmenu(FMainMenu, FMainMenu, QStringLiteral("&Edición"));
+    // Only what Limpiar took can be undone; until then the item is greyed.
+    FMenuUndoClear =
+        AddMenuItem(edit, QStringLiteral("&Deshacer"), &TfrmCalc::UndoClearClick, Ctrl(Qt::Key_Z));
+    FMenuUndoClear->setEnabled(false);
+    edit->addSeparator();
     AddMenuItem(edit, QStringLiteral("&Copiar"), &TfrmCalc::CopyClick, Ctrl(Qt::Key_C));
     AddMenuItem(edit, QStringLiteral("&Pegar"), &TfrmCalc::PasteClick, Ctrl(Qt::Key_V));
 
@@ -74,6 +79,10 @@ void TfrmCalc::BuildMenus() {
                                    &TfrmCalc::ShowHistoryClick, Ctrl(Qt::Key_H));
     FMenuShowHistory->setCheckable(true);
     FMenuShowHistory->setChecked(FOptions.FShowHistory);
+    FMenuEveryStep =
+        AddMenuItem(view, QStringLiteral("Anotar &cada paso"), &TfrmCalc::EveryStepClick, {});
+    FMenuEveryStep->setCheckable(true);
+    FMenuEveryStep->setChecked(FOptions.FEveryStep);
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
 
     FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
@@ -102,6 +111,13 @@ void TfrmCalc::BuildMenus() {
         AddMenuItem(view, QStringLiteral("Mostrar botón 0&00"), &TfrmCalc::Show000Click, {});
     FMenuShow000->setCheckable(true);
     FMenuShow000->setChecked(FOptions.FShow000);
+    view->addSeparator();
+    FMenuStayOnTop =
+        AddMenuItem(view, QStringLiteral("&Siempre visible"), &TfrmCalc::StayOnTopClick, {});
+    FMenuStayOnTop->setCheckable(true);
+    FMenuStayOnTop->setChecked(FOptions.FStayOnTop);
+    // Wayland lets no client keep itself above others; the stored choice stays.
+    FMenuStayOnTop->setVisible(CanStayOnTop());
     view->addSeparator();
 
     QMenu* looks = AddSubmenu(FMainMenu, view, QStringLiteral("&Apariencia"));
@@ -135,6 +151,20 @@ void TfrmCalc::ShowHistoryClick() {
     // Lay a returning panel out now, so the width saved is the one on screen.
     if (FOptions.FShowHistory)
         FSplitter->refresh();
+    SaveSettings();
+}
+
+void TfrmCalc::EveryStepClick() {
+    FOptions.FEveryStep = !FOptions.FEveryStep;
+    FMenuEveryStep->setChecked(FOptions.FEveryStep);
+    FEngine->SetRecordEveryStep(FOptions.FEveryStep);
+    SaveSettings();
+}
+
+void TfrmCalc::StayOnTopClick() {
+    FOptions.FStayOnTop = !FOptions.FStayOnTop;
+    FMenuStayOnTop->setChecked(FOptions.FStayOnTop);
+    ApplyStayOnTop();
     SaveSettings();
 }
 

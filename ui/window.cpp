@@ -58,8 +58,10 @@ TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent
     FIniPath = iniPath;
 
     LoadSettings();
+    FEngine->SetRecordEveryStep(FOptions.FEveryStep);
     FTheme = GetTheme(FOptions.FThemeIndex);
     BuildUI();
+    ApplyStayOnTop();
     ApplyTheme();
     SyncHistoryFont();
     UpdateDisplay();

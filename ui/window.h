@@ -29,7 +29,12 @@ class QSplitter;
 class QWidget;
 class TCalcButton;
 class THistoryModel;
+struct THistoryRows;
 struct TKeyDef;
+
+// False where the platform lets no window keep itself above the others
+// (Wayland).
+bool CanStayOnTop();
 
 class TfrmCalc : public QMainWindow {
     Q_OBJECT
@@ -67,9 +72,11 @@ public:
     void ThemeItemClick(QAction* sender);
 
     // History.
-    void AddHistory(const QString& line);
+    void AddHistory(const TCalcStep& step);
     void HistoryListDoubleClick();
     void ClearHistoryClick();
+    // Gives back the lines the last Limpiar took, until a new line is written.
+    void UndoClearClick();
     void SaveHistoryClick();
     void PrintHistoryClick();
     void FontBiggerClick();
@@ -79,6 +86,8 @@ public:
 
     // Menus.
     void ShowHistoryClick();
+    void EveryStepClick();
+    void StayOnTopClick();
     void Show00Click();
     void AboutClick();
 
@@ -159,6 +168,12 @@ private:
     QSplitter* FSplitter = nullptr;
     QMenuBar* FMainMenu = nullptr;
     QAction* FMenuShowHistory = nullptr;
+    QAction* FMenuEveryStep = nullptr;
+    QAction* FMenuUndoClear = nullptr;
+    QAction* FMenuStayOnTop = nullptr;
+    // Gives the window the stay-on-top hint of FStayOnTop, where the
+    // platform can keep a window on top.
+    void ApplyStayOnTop();
     QAction* FMenuReturnResult = nullptr;
     QAction* FMenuShow00 = nullptr;
     QAction* FMenuShow000 = nullptr;
@@ -168,6 +183,9 @@ private:
 
     // The lines behind FHistoryList.
     THistoryModel* FHistoryModel = nullptr;
+    // What the last Limpiar took, while Deshacer can still give it back.
+    std::unique_ptr<THistoryRows> FClearedHistory;
+    void DropClearedHistory();
 
     // BuildUI's four panels, each with what it holds.
     void BuildHistoryPanel();

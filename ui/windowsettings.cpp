@@ -55,6 +55,25 @@ private:
 
 } // namespace
 
+bool CanStayOnTop() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void TfrmCalc::ApplyStayOnTop() {
+    if (!CanStayOnTop() || FOptions.FStayOnTop == bool(windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, FOptions.FStayOnTop);
+    // A window on the screen is told directly: setWindowFlags would make it
+    // anew, hidden, under another native window.
+    if (QWindow* handle = windowHandle()) {
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
 void TfrmCalc::LoadSettings() {
     ReadSettings(FIniPath, FOptions);
     FSettingsRead = FOptions;

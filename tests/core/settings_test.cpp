@@ -39,6 +39,9 @@ TEST_F(Settings, ReadValues) {
         {"[Historial]\nAncho=5000", {.FHistWidth = 800}},
         {"[Historial]\nAncho=900", {.FHistWidth = 800}},
         {"[Historial]\nAncho=zz", {}},
+        {"[Historial]\nCadaPaso=1", {.FEveryStep = true}},
+        {"[Historial]\nCadaPaso=si", {}},
+        {"[Ventana]\nSiempreVisible=1", {.FStayOnTop = true}},
         // The key "Historial" and the section [Historial] do not meet.
         {"[Historial]\nHistorial=0\nAncho=300\n[Opciones]\nAncho=500", {.FHistWidth = 300}},
         {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
@@ -86,7 +89,9 @@ TEST_F(Settings, ReadKeepsWhatTheFileLacks) {
 }
 
 TEST_F(Settings, WriteOfANewFile) {
-    const std::string noPlacement = FirstSave.substr(0, FirstSave.find("\r\n\r\n[Ventana]") + 2);
+    // Without a placement, [Ventana] holds the one option that is no part of it.
+    const std::string noPlacement =
+        FirstSave.substr(0, FirstSave.find("[Ventana]")) + "[Ventana]\r\nSiempreVisible=0\r\n";
     const struct {
         TCalcOptions options;
         std::string text;
@@ -114,6 +119,8 @@ TEST_F(Settings, WrittenValuesReadBackAsTheyWere) {
                                .FShow000 = true,
                                .FHistFontSize = 16,
                                .FHistWidth = 900,
+                               .FEveryStep = true,
+                               .FStayOnTop = true,
                                .FWinLeft = -100,
                                .FWinTop = 50,
                                .FWinWidth = 700,
@@ -164,10 +171,12 @@ TEST_F(Settings, HandEditedFileKeepsItsOwnLinesThroughAWrite) {
                                      "Top=20\r\n"
                                      "Height=500\r\n"
                                      "Maximizada=0\r\n"
+                                     "SiempreVisible=0\r\n"
                                      "\r\n"
                                      "[Historial]\r\n"
                                      "TamLetra=10\r\n"
-                                     "Ancho=230\r\n"));
+                                     "Ancho=230\r\n"
+                                     "CadaPaso=0\r\n"));
 }
 
 // Nothing can be created where the folder is a file or the file a folder,

@@ -691,3 +691,96 @@ TEST(ParseNumber, AcceptsOnlyPlainNumbers) {
 }
 
 } // namespace
+
+// Each completed step is also a record in exact numbers: its line is made
+// from it, and its result keeps the digits the line rounds away.
+TEST(Engine, StepRecordKeepsTheExactResult) {
+    TCalcEngine e;
+    Press(e, "100 / 3 =");
+    const TCalcStep step = e.HistoryStep();
+    EXPECT_EQ(step.Kind, skOperation);
+    EXPECT_EQ(step.Op, opDivide);
+    EXPECT_EQ(step.Left, D("100"));
+    EXPECT_EQ(step.Operand, D("3"));
+    EXPECT_EQ(step.Result, D("100") / D("3"));
+    EXPECT_EQ(FormatStep(step), e.HistoryLine());
+    e.SetValue(step.Result);
+    Press(e, "* 3 =");
+    EXPECT_EQ(e.Display(), "100");
+
+    // Repeated equals records the number it started from as the left operand.
+    Press(e, "C 2 + 3 = =");
+    EXPECT_EQ(e.HistoryStep().Left, D("5"));
+    EXPECT_EQ(e.HistoryStep().Result, D("8"));
+}
+
+TEST(Engine, StepLinesInEveryForm) {
+    const TDecimal none;
+    struct Case {
+        TCalcStep step;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{skOperation, opAdd, D("3.95"), D("12.5"), D("16.45")}, "3,95 + 12,5 = 16,45"},
+        {{skOperation, opDivide, D("1"), D("3"), D("1") / D("3")}, "1 / 3 = 0,333333333333333"},
+        {{skPercent, opNone, none, D("10"), D("20")}, "10 % = 20"},
+        {{skSquareRoot, opNone, none, D("9"), D("3")}, "raíz(9) = 3"},
+        {{skSquare, opNone, none, D("1E8"), D("1E16")}, "sqr(100000000) = 1E16"},
+        {{skReciprocal, opNone, none, D("4"), D("0.25")}, "1/(4) = 0,25"},
+        {{skOperation, opMultiply, D("1E300"), D("1E300"), TDecimal::Infinity()},
+         "1E300 * 1E300 = Error"},
+        {{skMemoryStore, opNone, none, D("12.5"), D("12.5")}, "MS 12,5 (memoria 12,5)"},
+        {{skMemoryAdd, opNone, none, D("17.95"), D("30.45")}, "M+ 17,95 (memoria 30,45)"},
+        {{skMemorySubtract, opNone, none, D("3"), D("27.45")}, "M- 3 (memoria 27,45)"},
+        {{skMemoryClear, opNone, none, none, none}, "MC (memoria 0)"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const TStepPiece& piece : StepPieces(c.step, ","))
+            joined += piece.Text;
+        EXPECT_EQ(FormatStep(c.step, ","), c.line);
+        EXPECT_EQ(joined, c.line);
+    }
+}
+
+// Off, a chained operator and the memory keys complete no step; on, they do,
+// and nothing else changes: the display and the lines of "=" stay the same.
+TEST(Engine, EveryStepRecordsChainsAndMemoryKeys) {
+    struct Case {
+        const char* keys;
+        std::vector<std::string> off;
+        std::vector<std::string> on;
+    };
+    const Case cases[] = {
+        {"3 . 95 + 12 . 5 + 0 . 99 =",
+         {"16.45 + 0.99 = 17.44"},
+         {"3.95 + 12.5 = 16.45", "16.45 + 0.99 = 17.44"}},
+        {"2 + 3 * 4 - 1 =", {"20 - 1 = 19"}, {"2 + 3 = 5", "5 * 4 = 20", "20 - 1 = 19"}},
+        // An operator that replaces another completes nothing.
+        {"2 + * 3 =", {"2 * 3 = 6"}, {"2 * 3 = 6"}},
+        {"12 . 5 MS 17 . 95 M+ 3 M- MR MC",
+         {},
+         {"MS 12.5 (memoria 12.5)", "M+ 17.95 (memoria 30.45)", "M- 3 (memoria 27.45)",
+          "MC (memoria 0)"}},
+        // In the error state the memory keys read 0.
+        {"1 / 0 = MS", {}, {"MS 0 (memoria 0)"}},
+        // A failing chain writes no line.
+        {"5 / 0 +", {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {false, true}) {
+            TCalcEngine e;
+            TCalcEngine plain;
+            e.SetRecordEveryStep(on);
+            EXPECT_EQ(Press(e, c.keys), on ? c.on : c.off) << c.keys << (on ? " on" : " off");
+            Press(plain, c.keys);
+            EXPECT_EQ(e.Display(), plain.Display()) << c.keys;
+            EXPECT_EQ(e.MemorySet(), plain.MemorySet()) << c.keys;
+        }
+    }
+    // A memory line's record gives the memory after it.
+    TCalcEngine e;
+    e.SetRecordEveryStep(true);
+    Press(e, "1 / 3 = MS");
+    EXPECT_EQ(e.HistoryStep().Result, D("1") / D("3"));
+}

@@ -2,7 +2,7 @@
 // GoogleTest.
 #pragma once
 
-#include "decimal.h"
+#include "ucalcengine.h"
 
 #include <ostream>
 #include <string>
@@ -13,4 +13,10 @@ inline TDecimal D(const std::string& text) {
 
 inline void PrintTo(const TDecimal& x, std::ostream* out) {
     *out << x.ToString();
+}
+
+// The step left op right = result, as "=" records it.
+inline TCalcStep OpStep(const std::string& left, TCalcOp op, const std::string& right,
+                        const std::string& result) {
+    return {skOperation, op, D(left), D(right), D(result)};
 }

@@ -60,10 +60,12 @@ inline const std::string FirstSave = "[Opciones]\r\n"
                                      "[Historial]\r\n"
                                      "TamLetra=10\r\n"
                                      "Ancho=230\r\n"
+                                     "CadaPaso=0\r\n"
                                      "\r\n"
                                      "[Ventana]\r\n"
                                      "Left=330\r\n"
                                      "Top=172\r\n"
                                      "Width=660\r\n"
                                      "Height=480\r\n"
-                                     "Maximizada=0\r\n";
+                                     "Maximizada=0\r\n"
+                                     "SiempreVisible=0\r\n";

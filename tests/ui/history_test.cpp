@@ -1,4 +1,5 @@
 #include "commandcodes.h"
+#include "decimaltext.h"
 #include "historymodel.h"
 #include "print.h"
 #include "testutil.h"
@@ -81,7 +82,7 @@ TEST_F(History, NewLineIsSelectedAndVisibleInALongList) {
     w.show();
     QApplication::processEvents();
     for (int i = 1; i <= 300; ++i) {
-        w.AddHistory(QString("%1 + 0 = %1").arg(i));
+        w.AddHistory(OpStep(std::to_string(i), opAdd, "0", std::to_string(i)));
         if (i == 5 || i == 300) {
             QApplication::processEvents();
             const QModelIndex last = HistoryList(&w)->model()->index(i - 1, 0);
@@ -130,51 +131,67 @@ TEST_F(History, LongListIsPaintedAndPagedLikeAListBox) {
     EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(newest)));
 }
 
-TEST_F(History, RecallTakesTheNumberAfterTheEqualsSign) {
+TEST_F(History, RecallTakesTheStepsResult) {
     ScopedNumberFormat format(",", ".");
     TfrmCalc w(nullptr, IniPath());
     struct Case {
+        TCalcStep step;
         QString line;
         QString shown; // "99": nothing recalled
     };
     const Case cases[] = {
-        {"1.234 + 1 = 1.235", "1.235"},
-        {"raíz(2,25) = 1,5", "1,5"},
-        {"-7", "-7"},
-        {"1 / 0 = Error", "99"},
-        {"2 + = ", "99"},
+        {OpStep("1234", opAdd, "1", "1235"), "1.234 + 1 = 1.235", "1.235"},
+        {{skSquareRoot, opNone, {}, D("2.25"), D("1.5")}, "raíz(2,25) = 1,5", "1,5"},
+        {{skMemoryAdd, opNone, {}, D("-7"), D("-4")}, "M+ -7 (memoria -4)", "-4"},
+        {{skMemoryClear, opNone, {}, {}, {}}, "MC (memoria 0)", "0"},
+        {{skOperation, opMultiply, D("1E300"), D("1E300"), TDecimal::Infinity()},
+         "1E300 * 1E300 = Error",
+         "99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         w.ClearHistoryClick();
         Type(w, {cmdClearAll, 9, 9});
-        w.AddHistory(c.line);
+        w.AddHistory(c.step);
         w.HistoryListDoubleClick();
         EXPECT_EQ(DisplayText(&w), c.shown);
         EXPECT_EQ(w.HistoryLines(), QStringList{c.line});
     }
     EXPECT_EQ(DisplayText(&w), "99");
 
-    // The recalled number is the decimal the line shows: 0,2 - 0,2 is 0.
+    // The recalled number is the step's exact decimal: 0,2 - 0,2 is 0.
     w.ClearHistoryClick();
-    w.AddHistory("10,2 - 10 = 0,2");
+    w.AddHistory(OpStep("10.2", opSubtract, "10", "0.2"));
     w.HistoryListDoubleClick();
     Type(w, {cmdSubtract, 0, cmdDecimal, 2, cmdEquals});
     EXPECT_EQ(DisplayText(&w), "0");
     Type(w, {cmdClearAll, 9, 9});
 
     // Nothing selected: nothing happens.
-    w.AddHistory("5 = 5");
+    w.AddHistory(OpStep("5", opAdd, "0", "5"));
     HistoryList(&w)->clearSelection();
     w.HistoryListDoubleClick();
     EXPECT_EQ(DisplayText(&w), "99");
+}
+
+// Recall gives every digit of a result, not the fifteen the line shows:
+// 100 / 3 = recalled, times 3, is 100 again.
+TEST_F(History, RecallIsExact) {
+    ScopedNumberFormat format(",", ".");
+    TfrmCalc w(nullptr, IniPath());
+    Type(w, {1, 0, 0, cmdDivide, 3, cmdEquals, cmdClearAll});
+    EXPECT_EQ(w.HistoryLines(), QStringList{"100 / 3 = 33,3333333333333"});
+    w.HistoryListDoubleClick();
+    EXPECT_EQ(DisplayText(&w), "33,3333333333333");
+    Type(w, {cmdMultiply, 3, cmdEquals});
+    EXPECT_EQ(DisplayText(&w), "100");
 }
 
 TEST_F(History, DoubleClickRecallsIntoThePendingOperation) {
     ScopedNumberFormat format(",", ".");
     TfrmCalc w(nullptr, IniPath());
     w.show();
-    w.AddHistory("1.234 + 1 = 1.235");
+    w.AddHistory(OpStep("1234", opAdd, "1", "1235"));
     Type(w, {5, cmdAdd});
     QApplication::processEvents();
     const QRect row = HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0));
@@ -190,8 +207,8 @@ TEST_F(History, DoubleClickRecallsIntoThePendingOperation) {
 TEST_F(History, DoubleClickBelowTheLinesRecallsTheSelectedOne) {
     TfrmCalc w(nullptr, IniPath());
     w.show();
-    w.AddHistory("2 + 3 = 5");
-    w.AddHistory("4 * 4 = 16");
+    w.AddHistory(OpStep("2", opAdd, "3", "5"));
+    w.AddHistory(OpStep("4", opMultiply, "4", "16"));
     HistoryList(&w)->setCurrentIndex(HistoryList(&w)->model()->index(0, 0));
     QApplication::processEvents();
     const QRect last = HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(1, 0));
@@ -219,10 +236,51 @@ TEST_F(History, ClearEmptiesTheListOnly) {
     EXPECT_EQ(driver.Unexpected, 0);
 }
 
+// Limpiar can be undone (Edición > Deshacer, Ctrl+Z) until a new line is
+// written; the lines come back with their records.
+TEST_F(History, UndoGivesBackWhatLimpiarTook) {
+    TfrmCalc w(nullptr, IniPath());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QAction* undo = MenuItem(&w, QStringLiteral("&Deshacer"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    w.AddHistory(OpStep("100", opDivide, "3", "33.33333333333333333333333333333333"));
+    w.AddHistory(OpStep("2", opMultiply, "3", "6"));
+    const QStringList lines = w.HistoryLines();
+
+    w.ClearHistoryClick();
+    EXPECT_TRUE(w.HistoryLines().isEmpty());
+    EXPECT_TRUE(undo->isEnabled());
+    // A second Limpiar of the empty list keeps what the first one took.
+    w.ClearHistoryClick();
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.HistoryLines(), lines);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(HistoryList(&w)->currentIndex().row(), 1);
+    EXPECT_EQ(DisplayText(&w), "0") << "Ctrl+Z is no calculator key";
+    // Undone once only.
+    undo->trigger();
+    EXPECT_EQ(w.HistoryLines(), lines);
+    // The lines came back with their exact results.
+    HistoryList(&w)->setCurrentIndex(HistoryList(&w)->model()->index(0, 0));
+    w.HistoryListDoubleClick();
+    Type(w, {cmdMultiply, 3, cmdEquals});
+    EXPECT_EQ(DisplayText(&w), "100");
+
+    // A new line after Limpiar: nothing to undo any more.
+    w.ClearHistoryClick();
+    Type(w, {2, cmdAdd, 2, cmdEquals});
+    EXPECT_FALSE(undo->isEnabled());
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.HistoryLines(), QStringList{"2 + 2 = 4"});
+}
+
 TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
     TfrmCalc w(nullptr, IniPath());
-    w.AddHistory("1 + 1 = 2");
-    w.AddHistory("2 * 3 = 6");
+    w.AddHistory(OpStep("1", opAdd, "1", "2"));
+    w.AddHistory(OpStep("2", opMultiply, "3", "6"));
     const QString base = FDir.filePath("salida");
     auto chooseFile = [&](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
@@ -248,7 +306,7 @@ TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
     EXPECT_EQ(ReadFileBytes(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n"));
 
     // The file now exists: replacing it needs a yes.
-    w.AddHistory("9 = 9");
+    w.AddHistory(OpStep("9", opMultiply, "1", "9"));
     bool asked = false;
     {
         ModalDriver driver({chooseFile, [&](QWidget* widget) {
@@ -261,7 +319,7 @@ TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
         EXPECT_EQ(driver.Unexpected, 0);
     }
     EXPECT_TRUE(asked);
-    EXPECT_EQ(ReadFileBytes(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n9 = 9\r\n"));
+    EXPECT_EQ(ReadFileBytes(base + ".txt"), QByteArray("1 + 1 = 2\r\n2 * 3 = 6\r\n9 * 1 = 9\r\n"));
 
     // Cancelled: nothing written.
     QFile::remove(base + ".txt");
@@ -275,7 +333,7 @@ TEST_F(History, SaveAsksForTheFileAndConfirmsReplacing) {
 
 TEST_F(History, SaveFailureIsReportedAndTheListKept) {
     TfrmCalc w(nullptr, IniPath());
-    w.AddHistory("1 + 1 = 2");
+    w.AddHistory(OpStep("1", opAdd, "1", "2"));
     // The chosen file's folder is in fact a file, so the write cannot happen.
     QFile blocker(FDir.filePath("archivo"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -329,7 +387,7 @@ TEST_F(History, PrintWithoutAPrinterSaysSo) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "this system has a printer";
     TfrmCalc w(nullptr, IniPath());
-    w.AddHistory("1 + 1 = 2");
+    w.AddHistory(OpStep("1", opAdd, "1", "2"));
     QString shown;
     ModalDriver driver({ExpectBox({}, &shown)});
     w.PrintHistoryClick();
@@ -358,7 +416,7 @@ TEST_F(History, PrintGoesThroughThePrintDialogAndSaysWhyItFailed) {
         SCOPED_TRACE(c.what);
         QFile::remove(pdf);
         TfrmCalc w(nullptr, IniPath());
-        w.AddHistory("1 + 1 = 2");
+        w.AddHistory(OpStep("1", opAdd, "1", "2"));
         bool sawDialog = false;
         ModalDriver driver({[&](QWidget* widget) {
                                 sawDialog = qobject_cast<QPrintDialog*>(widget) != nullptr;
@@ -540,7 +598,7 @@ TEST_F(History, FontSizeStepsAndTicks) {
         return nullptr;
     };
     EXPECT_EQ(ticked(), QList<int>{10});
-    w.AddHistory("1 = 1");
+    w.AddHistory(OpStep("1", opMultiply, "1", "1"));
     const int rowHeight10 =
         HistoryList(&w)->visualRect(HistoryList(&w)->model()->index(0, 0)).height();
 

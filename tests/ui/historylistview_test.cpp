@@ -1,5 +1,6 @@
 // History lines in a panel too narrow for them: what is dropped, what stays
 // whole, and that the painted text keeps clear of the list's edge.
+#include "decimaltext.h"
 #include "historylistview.h"
 #include "historymodel.h"
 #include "testutil.h"
@@ -25,25 +26,45 @@ qreal Advance(const QString& text, qreal points) {
 }
 
 // Lines as the window writes them, grouped under es_ES and en_US.
-const char* const Lines[] = {
-    "20 - 13,45 = 6,55",
-    "1.234,5 + 678 = 1.912,5",
-    "1,234,567 * 1,000 = 1,234,567,000",
-    "123,456,789 * 987,654,321 = 1.21932631112635E17",
-    "-2,53579458925576E188 * 3 = -7,60738376776728E188",
-    "sqr(1,59241784380098E94) = 2,53579458925576E188",
-    "-5 - -3 = -2",
-    "50 % = 25",
+struct TLine {
+    bool Comma; // es_ES: "," decimal, "." grouping; else en_US
+    TCalcStep Step;
+    const char* Text;
 };
+const TLine Lines[] = {
+    {true, OpStep("20", opSubtract, "13.45", "6.55"), "20 - 13,45 = 6,55"},
+    {true, OpStep("1234.5", opAdd, "678", "1912.5"), "1.234,5 + 678 = 1.912,5"},
+    {false, OpStep("1234567", opMultiply, "1000", "1234567000"),
+     "1,234,567 * 1,000 = 1,234,567,000"},
+    {false, OpStep("123456789", opMultiply, "987654321", "1.21932631112635E17"),
+     "123,456,789 * 987,654,321 = 1.21932631112635E17"},
+    {true, OpStep("-2.53579458925576E188", opMultiply, "3", "-7.60738376776728E188"),
+     "-2,53579458925576E188 * 3 = -7,60738376776728E188"},
+    {true,
+     {skSquare, opNone, {}, D("1.59241784380098E94"), D("2.53579458925576E188")},
+     "sqr(1,59241784380098E94) = 2,53579458925576E188"},
+    {false, OpStep("-5", opSubtract, "-3", "-2"), "-5 - -3 = -2"},
+    {false, {skPercent, opNone, {}, D("50"), D("25")}, "50 % = 25"},
+    {true, {skMemoryAdd, opNone, {}, D("1234.5"), D("1234.5")}, "M+ 1.234,5 (memoria 1.234,5)"},
+};
+
+THistoryPieces PiecesOf(const TLine& line) {
+    ScopedNumberFormat format(line.Comma ? "," : ".", line.Comma ? "." : ",");
+    return HistoryPieces(line.Step);
+}
 
 } // namespace
 
 // The cut falls only in front of an operator, so the text after "…" is never
 // part of a number and never a number of its own; the result stays whole.
 TEST(FitHistoryLine, DropsWholeLeadingPartsAndNeverCutsTheResult) {
-    for (const char* raw : Lines) {
-        const QString line = QString::fromUtf8(raw);
-        const QString tail = line.mid(line.lastIndexOf(QLatin1Char('=')));
+    for (const TLine& l : Lines) {
+        const THistoryPieces pieces = PiecesOf(l);
+        const QString line = QString::fromUtf8(l.Text);
+        ASSERT_EQ(HistoryText(pieces), line);
+        // A line without " = " (a memory key) is all result.
+        const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
+        const QString tail = eq < 0 ? line : line.mid(eq);
         for (qreal points : {6.0, 10.0, 24.0, 48.0}) {
             const qreal full = Advance(line, points);
             for (qreal width = full + 1; width >= 40; width -= 3) {
@@ -52,11 +73,13 @@ TEST(FitHistoryLine, DropsWholeLeadingPartsAndNeverCutsTheResult) {
                                  .arg(points)
                                  .arg(width)
                                  .toStdString());
-                const THistoryLineShown shown = FitHistoryLine(line, FontOf(points), width);
+                const THistoryLineShown shown = FitHistoryLine(pieces, FontOf(points), width);
                 EXPECT_LE(Advance(shown.Text, shown.PointSize), width);
                 if (shown.Text == line) {
-                    EXPECT_EQ(shown.PointSize, points);
-                    EXPECT_LE(full, width);
+                    if (eq >= 0 || full <= width) {
+                        EXPECT_EQ(shown.PointSize, points);
+                        EXPECT_LE(full, width);
+                    }
                     continue;
                 }
                 ASSERT_TRUE(shown.Text.startsWith(Ellipsis + QLatin1Char(' ')));
@@ -79,26 +102,31 @@ TEST(FitHistoryLine, DropsWholeLeadingPartsAndNeverCutsTheResult) {
 
 TEST(FitHistoryLine, KeepsAsManyWholePartsAsFit) {
     struct Case {
-        const char* Line;
+        THistoryPieces Line;
         const char* Fits;  // the text at exactly its own width
         const char* Fewer; // one pixel narrower
     };
+    auto number = [](const char* text) { return THistoryPiece{spNumber, QString::fromUtf8(text)}; };
+    auto op = [](const char* text) { return THistoryPiece{spOperator, QString::fromUtf8(text)}; };
+    const THistoryPiece equals{spEquals, " = "};
     const Case cases[] = {
-        {"20 - 13,45 = 6,55", "… - 13,45 = 6,55", "… = 6,55"},
-        {"1.234,5 + 678 = 1.912,5", "… + 678 = 1.912,5", "… = 1.912,5"},
-        {"1,234,567 * 1,000 = 1,234,567,000", "… * 1,000 = 1,234,567,000", "… = 1,234,567,000"},
-        {"1000 + 2 - 3 = 999", "… + 2 - 3 = 999", "… - 3 = 999"},
-        {"50 % = 25", "… % = 25", "… = 25"},
-        {"raíz(2,25) = 1,5", "raíz(2,25) = 1,5", "… = 1,5"},
+        {PiecesOf(Lines[0]), "… - 13,45 = 6,55", "… = 6,55"},
+        {PiecesOf(Lines[1]), "… + 678 = 1.912,5", "… = 1.912,5"},
+        {PiecesOf(Lines[2]), "… * 1,000 = 1,234,567,000", "… = 1,234,567,000"},
+        {{number("1000"), op(" + "), number("2"), op(" - "), number("3"), equals, number("999")},
+         "… + 2 - 3 = 999",
+         "… - 3 = 999"},
+        {PiecesOf(Lines[7]), "… % = 25", "… = 25"},
+        {PiecesOf({true, {skSquareRoot, opNone, {}, D("2.25"), D("1.5")}, ""}), "raíz(2,25) = 1,5",
+         "… = 1,5"},
     };
     const QFont font = FontOf(24);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Line);
+        SCOPED_TRACE(c.Fits);
         const QString fits = QString::fromUtf8(c.Fits);
         const qreal width = Advance(fits, 24);
-        EXPECT_EQ(FitHistoryLine(QString::fromUtf8(c.Line), font, width).Text, fits);
-        EXPECT_EQ(FitHistoryLine(QString::fromUtf8(c.Line), font, width - 1).Text,
-                  QString::fromUtf8(c.Fewer));
+        EXPECT_EQ(FitHistoryLine(c.Line, font, width).Text, fits);
+        EXPECT_EQ(FitHistoryLine(c.Line, font, width - 1).Text, QString::fromUtf8(c.Fewer));
     }
 }
 
@@ -107,7 +135,8 @@ TEST(FitHistoryLine, KeepsAsManyWholePartsAsFit) {
 // the style's margin to spare, whatever the line's length.
 TEST(HistoryListView, EveryLineIsPaintedInsideTheViewport) {
     if (RunningUnderWine())
-        GTEST_SKIP() << "Wine's stand-in font is wider than the system's and drawn apart from its measure";
+        GTEST_SKIP()
+            << "Wine's stand-in font is wider than the system's and drawn apart from its measure";
     THistoryModel model;
     THistoryListView view;
     view.setModel(&model);
@@ -121,8 +150,8 @@ TEST(HistoryListView, EveryLineIsPaintedInsideTheViewport) {
         model.Clear();
         for (int round = 0; round < 2; ++round) {
             // The first round leaves no scroll bar, the second needs one.
-            for (const char* line : Lines)
-                model.Append(QString::fromUtf8(line));
+            for (const TLine& line : Lines)
+                model.Append(line.Step);
             if (round == 0 && view.verticalScrollBar()->isVisible())
                 continue;
             view.scrollToBottom();

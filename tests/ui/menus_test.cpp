@@ -98,10 +98,13 @@ QList<TItem> ExpectedTree() {
         {file, "", {}, kSeparator, {}, true, nullptr},
         {file, "&Salir", {Ctrl(Qt::Key_Q)}, kCommand, {}, true, nullptr},
         {"", edit, {}, kSubmenu, {}, true, nullptr},
+        {edit, "&Deshacer", {Ctrl(Qt::Key_Z)}, kCommand, {}, false, nullptr},
+        {edit, "", {}, kSeparator, {}, true, nullptr},
         {edit, "&Copiar", {Ctrl(Qt::Key_C)}, kCommand, {}, true, nullptr},
         {edit, "&Pegar", {Ctrl(Qt::Key_V)}, kCommand, {}, true, nullptr},
         {"", view, {}, kSubmenu, {}, true, nullptr},
         {view, "Mostrar &historial", {Ctrl(Qt::Key_H)}, kCheck, {}, true, nullptr},
+        {view, "Anotar &cada paso", {}, kCheck, {}, true, nullptr},
         {view, "&Limpiar historial", {}, kCommand, {}, true, nullptr},
         {view, "&Letra del historial", {}, kSubmenu, {}, true, nullptr},
         {font, "&Aumentar", {Ctrl(Qt::Key_Plus, Qt::KeypadModifier)}, kCommand, {}, true, nullptr},
@@ -119,6 +122,8 @@ QList<TItem> ExpectedTree() {
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
     t.append({view, "Mostrar botón &00", {}, kCheck, {}, true, nullptr});
     t.append({view, "Mostrar botón 0&00", {}, kCheck, {}, true, nullptr});
+    t.append({view, "", {}, kSeparator, {}, true, nullptr});
+    t.append({view, "&Siempre visible", {}, kCheck, {}, true, nullptr});
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
     t.append({view, "&Apariencia", {}, kSubmenu, {}, true, nullptr});
     const char* themes[] = {"Sistema", "Claro", "Oscuro", "Azul", "Verde", "Alto contraste"};
@@ -260,9 +265,12 @@ TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
         {{"&Archivo", "&Imprimir historial..."}, "Ctrl+P"},
         {{"&Archivo", "&Devolver resultado"}, "Ctrl+Intro"},
         {{"&Archivo", "&Salir"}, "Ctrl+Q"},
+        {{"&Edición", "&Deshacer"}, "Ctrl+Z"},
         {{"&Edición", "&Copiar"}, "Ctrl+C"},
         {{"&Edición", "&Pegar"}, "Ctrl+V"},
         {{"&Ver", "Mostrar &historial"}, "Ctrl+H"},
+        {{"&Ver", "Anotar &cada paso"}, ""},
+        {{"&Ver", "&Siempre visible"}, ""},
         {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Núm++"},
         {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Núm+-"},
     };
@@ -283,6 +291,9 @@ TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
 TEST_F(MenusTest, TicksOnAFirstStart) {
     auto form = NewForm(false, false);
     EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Anotar &cada paso"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "&Siempre visible"})->isChecked());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked());
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Sistema"});
@@ -374,6 +385,62 @@ TEST_P(MenuOptionsTest, SavesWhileHistoryHiddenKeepItsWidth) {
     Item(*form, {"&Ver", "Mostrar &historial"})->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Part(form.get(), QStringLiteral("historyPanel"))->width(), 260);
+}
+
+// "Anotar cada paso": chained operators and the memory keys write their
+// lines while it is ticked; the settings file keeps it for the next start.
+TEST_P(MenuOptionsTest, EveryStepItemWritesChainsAndMemoryLines) {
+    const QList<int> basket = {cmdClearAll, 1, 2, cmdAdd, 3, cmdAdd, cmdMemAdd, 4, cmdEquals};
+    {
+        auto form = NewForm(GetParam());
+        QAction* item = Item(*form, {"&Ver", "Anotar &cada paso"});
+        for (int c : basket)
+            form->ExecuteCommand(c);
+        EXPECT_EQ(form->HistoryLines(), QStringList{"15 + 4 = 19"});
+
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_EQ(Saved("Historial/CadaPaso").toString(), "1");
+        form->ClearHistoryClick();
+        for (int c : basket)
+            form->ExecuteCommand(c);
+        EXPECT_EQ(form->HistoryLines(),
+                  QStringList({"12 + 3 = 15", "M+ 15 (memoria 15)", "15 + 4 = 19"}));
+    }
+    auto form = NewForm(GetParam());
+    QAction* item = Item(*form, {"&Ver", "Anotar &cada paso"});
+    EXPECT_TRUE(item->isChecked());
+    form->ExecuteCommand(cmdMemClear);
+    EXPECT_EQ(form->HistoryLines(), QStringList{"MC (memoria 0)"});
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(Saved("Historial/CadaPaso").toString(), "0");
+    form->ExecuteCommand(cmdMemClear);
+    EXPECT_EQ(form->HistoryLines().size(), 1);
+}
+
+// "Siempre visible" gives the shown window the stay-on-top hint at once,
+// keeps it on the screen, and is kept for the next start.
+TEST_P(MenuOptionsTest, StayOnTopItemKeepsTheWindowAbove) {
+    {
+        auto form = NewForm(GetParam());
+        QAction* item = Item(*form, {"&Ver", "&Siempre visible"});
+        ASSERT_TRUE(item->isVisible());
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Saved("Ventana/SiempreVisible").toString(), "1");
+    }
+    auto form = NewForm(GetParam());
+    QAction* item = Item(*form, {"&Ver", "&Siempre visible"});
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Saved("Ventana/SiempreVisible").toString(), "0");
 }
 
 TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {

@@ -1,5 +1,6 @@
 #include "calcbutton.h"
 #include "calcprobe.h"
+#include "decimaltext.h"
 #include "fitwidgets.h"
 #include "historymodel.h"
 #include "testutil.h"
@@ -172,7 +173,7 @@ TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     EXPECT_EQ(AcceptButton(&f)->cursor().shape(), Qt::PointingHandCursor);
 
     // The list shows the window's history.
-    f.AddHistory(QStringLiteral("1 + 1 = 2"));
+    f.AddHistory(OpStep("1", opAdd, "1", "2"));
     EXPECT_EQ(HistoryLines(&f), QStringList{QStringLiteral("1 + 1 = 2")});
     EXPECT_EQ(HistoryLines(&f), f.HistoryLines());
 }
