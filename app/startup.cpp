@@ -17,9 +17,13 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
+
+#include <cstdlib>
 
 // Where a user finds the guide: Windows has no manual pages.
 #ifdef Q_OS_WIN
@@ -120,6 +124,12 @@ QString VersionText() {
 }
 
 std::optional<int> AnswerTerminalOption(const QStringList& args) {
+#ifdef Q_OS_UNIX
+    // A reader that went away makes the write fail (exit 1), as a full disk
+    // does, instead of killing the program.
+    if (HasParam(args, QStringLiteral("--help")) || HasParam(args, QStringLiteral("--version")))
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (HasParam(args, QStringLiteral("--help")))
         return PrintToTerminal(UsageText()) ? 0 : 1;
     if (HasParam(args, QStringLiteral("--version")))
@@ -139,6 +149,59 @@ void SetUpApplication(QApplication& app) {
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
     // locale.
     QCoreApplication::installTranslator(new TQtTextsEs(&app));
+}
+
+void SetUpProcessLimits() {
+#ifdef Q_OS_UNIX
+    // The display libraries, the file dialog and the writer all open files:
+    // a low soft limit is raised as far as the caller lets it be.
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    // Over a file size limit a write then fails (EFBIG) as on a full disk,
+    // and the writer cleans up after itself, instead of the program dying.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+std::optional<int> RefuseTooFewFiles() {
+#ifdef Q_OS_UNIX
+    // Below this, Qt and GLib fail in ways of their own: a thread aborts, a
+    // window maps and never paints or answers. The program then does not start.
+    constexpr rlim_t Fewest = 64;
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < Fewest) {
+        std::fprintf(stderr,
+                     "calculadora: el límite de archivos abiertos (%llu) es demasiado bajo; "
+                     "hacen falta %llu\n",
+                     static_cast<unsigned long long>(files.rlim_cur),
+                     static_cast<unsigned long long>(Fewest));
+        return 1;
+    }
+#endif
+    return std::nullopt;
+}
+
+namespace {
+
+QtMessageHandler QtDefaultHandler = nullptr;
+
+void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (QtDefaultHandler)
+        QtDefaultHandler(type, context, text);
+    if (type == QtFatalMsg) {
+        std::fputs("calculadora: error grave, el programa termina\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+} // namespace
+
+void EndOnFatalMessages() {
+    QtDefaultHandler = qInstallMessageHandler(EndOnFatal);
 }
 
 void KeepStandardStreamsOpen() {
