@@ -20,6 +20,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -90,6 +91,43 @@ bool WriteAll(int fd, const QByteArray& bytes) {
         const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, 1 << 30)));
         if (n < 0) {
             if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// How long a reader that takes nothing (a full pipe nobody reads, a terminal
+// whose output is stopped) is waited for, as long as a lock is.
+constexpr int ReaderWaitMs = 10000;
+const QString ReaderGoneText = QStringLiteral("El destino no ha aceptado los datos en 10 segundos");
+
+// Writes all of bytes to a pipe, terminal or device, waiting for room with
+// poll until the deadline, so that the descriptor's own flags (which a caller
+// may share) never need to change: a write no larger than PIPE_BUF into a
+// pipe that has room never blocks. ETIMEDOUT when the deadline passes.
+bool WriteAllBounded(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        struct pollfd room {
+            fd, POLLOUT, 0
+        };
+        const int ready = ::poll(&room, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        if (ready == 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, PIPE_BUF)));
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
                 continue;
             return false;
         }
@@ -421,7 +459,8 @@ TSaveResult WriteInPlace(int folder, const QByteArray& name, const QByteArray& b
                          const struct stat* folderStat) {
     // No O_CREAT: only a file that exists is written this way. No O_TRUNC:
     // another writer may hold the lock. O_NONBLOCK: a FIFO without a reader
-    // fails at once (ENXIO) instead of waiting for one for ever.
+    // fails at once (ENXIO) instead of waiting for one for ever, and a reader
+    // that takes nothing is waited for only so long.
     const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (folderStat ? O_NOFOLLOW : 0);
     int fd;
     do
@@ -437,15 +476,11 @@ TSaveResult WriteInPlace(int folder, const QByteArray& name, const QByteArray& b
     if (folderStat)
         if (const std::optional<QString> refusal = Refusal(*folderStat, st))
             return TSaveResult::Failure(*refusal);
-    // The reader is there: from now on writes wait for it as usual.
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-        return Failed(errno);
     if (!S_ISREG(st.st_mode)) {
         // Pipes, terminals and devices have no length and nothing to sync.
         const TPipeSignalHeld pipeSignal;
-        if (!WriteAll(fd, bytes))
-            return Failed(errno);
+        if (!WriteAllBounded(fd, bytes, QDeadlineTimer(ReaderWaitMs)))
+            return errno == ETIMEDOUT ? TSaveResult::Failure(ReaderGoneText) : Failed(errno);
     } else {
         if (!LockWholeFile(fd))
             return TSaveResult::Failure(LockedText);

@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -674,6 +675,15 @@ long BlockedIn(pid_t thread) {
     return ok ? number : -1;
 }
 
+// Blocked waiting to write: in the write itself, or in the wait for room.
+bool WaitingToWrite(long call) {
+#ifdef SYS_poll
+    if (call == SYS_poll)
+        return true;
+#endif
+    return call == SYS_write || call == SYS_ppoll;
+}
+
 TEST(SaveWholeFile, AReaderThatGoesAwayFailsTheWriteAndNotTheProgram) {
     TTree tree;
     const QByteArray fifo = tree.At("fifo");
@@ -692,12 +702,35 @@ TEST(SaveWholeFile, AReaderThatGoesAwayFailsTheWriteAndNotTheProgram) {
         writer = ::gettid();
         saved = SaveWholeFile(QFile::decodeName(fifo), "7\r\n");
     });
-    while (writer == 0 || BlockedIn(writer) != SYS_write)
+    while (writer == 0 || !WaitingToWrite(BlockedIn(writer)))
         std::this_thread::yield();
     ::close(filler);
     ::close(reader);
     save.join();
     EXPECT_EQ(saved.Error(), FileErrorText(EPIPE));
+}
+
+// A reader that stays but never reads (the pipe full) is waited for as long
+// as a lock is, then the save fails; nothing reaches the pipe.
+TEST(SaveWholeFile, AReaderThatNeverReadsFailsTheWrite) {
+    TTree tree;
+    const QByteArray fifo = tree.At("fifo");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int filler = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const QByteArray block(4096, 'x');
+    qsizetype filled = 0;
+    for (ssize_t n; (n = ::write(filler, block.constData(), size_t(block.size()))) > 0;)
+        filled += n;
+    const TSaveResult saved = SaveWholeFile(QFile::decodeName(fifo), "7\r\n");
+    EXPECT_EQ(saved.Error(), QStringLiteral("El destino no ha aceptado los datos en 10 segundos"));
+    int queued = 0;
+    ASSERT_EQ(::ioctl(reader, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, filled);
+    ::close(filler);
+    ::close(reader);
 }
 
 } // namespace
