@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
@@ -635,11 +636,46 @@ TReplace ReplaceAtomically(const TDestination& dest, const QByteArray& bytes, TW
     return outcome;
 }
 
-// The names that stand for a process's own descriptors (/dev/stdout): they are
-// written, never replaced.
-bool NamesADescriptor(const QByteArray& native) {
-    return native.startsWith("/dev/std") || native.startsWith("/dev/fd/") ||
-           native.startsWith("/proc/");
+// The caller's own descriptor that native names, if it names one:
+// /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N, with N open and
+// inherited. The program's own descriptors (the display's socket...) are all
+// close-on-exec, so they never count. Any other name is walked.
+std::optional<int> CallersDescriptor(const QByteArray& native) {
+    int fd = -1;
+    if (native == "/dev/stdout") {
+        fd = 1;
+    } else if (native == "/dev/stderr") {
+        fd = 2;
+    } else {
+        QByteArray number;
+        for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"})
+            if (native.startsWith(prefix))
+                number = native.mid(qsizetype(std::strlen(prefix)));
+        if (number.isEmpty() || number.size() > 9 ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        fd = number.toInt();
+    }
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags < 0 || (flags & FD_CLOEXEC))
+        return std::nullopt;
+    return fd;
+}
+
+// Writes through a duplicate of the caller's descriptor, never by opening
+// the name again: the caller's offset and O_APPEND (a ">>" log keeps what it
+// held) and its flags, which it shares, stay as they are.
+TSaveResult WriteToCallersDescriptor(int callers, const QByteArray& bytes) {
+    const TFd fd(::fcntl(callers, F_DUPFD_CLOEXEC, 0));
+    struct stat st {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return Failed(errno);
+    if (S_ISDIR(st.st_mode))
+        return Failed(EISDIR);
+    const TPipeSignalHeld pipeSignal;
+    if (!WriteAllBounded(fd.Get(), bytes, QDeadlineTimer(ReaderWaitMs)))
+        return errno == ETIMEDOUT ? TSaveResult::Failure(ReaderGoneText) : Failed(errno);
+    return TSaveResult::Success();
 }
 
 // Saves under native, followed from the folder start (by default the working
@@ -647,8 +683,8 @@ bool NamesADescriptor(const QByteArray& native) {
 TSaveResult Save(const QByteArray& native, const QByteArray& bytes, TWalk walk, int start = -1) {
     if (native.isEmpty())
         return Failed(ENOENT);
-    if (NamesADescriptor(native))
-        return WriteInPlace(AT_FDCWD, native, bytes, nullptr);
+    if (const std::optional<int> callers = CallersDescriptor(native))
+        return WriteToCallersDescriptor(*callers, bytes);
 
     TDestination dest;
     if (TSaveResult resolved = Resolve(native, dest, walk, start); !resolved)
@@ -687,7 +723,8 @@ TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
 
 TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {
     const QByteArray native = EncodeNativePath(path);
-    if (native.isEmpty() || NamesADescriptor(native))
+    // The caller's descriptor is written through at the save; it has no folder.
+    if (native.isEmpty() || CallersDescriptor(native))
         return;
     const qsizetype slash = native.lastIndexOf('/');
     FName = native.mid(slash + 1);

@@ -580,6 +580,68 @@ TEST(PathWalk, FollowsOnlyTheLinksTheOwnerRuleAllowsInEveryPart) {
     }
 }
 
+// The ways into the same path through /proc are walked like the path itself:
+// the link rule holds for each of them.
+TEST(PathWalk, PathsThroughProcAreWalkedLikeAnyOther) {
+    // %P: the plain path; the working folder is drop.
+    const QByteArray ways[] = {"%P", "/proc/self/root%P", "/proc/..%P",
+                               "/proc/self/cwd/caja/r.txt"};
+    for (const bool theirs : {false, true}) {
+        if (theirs && !IsRoot())
+            continue;
+        for (const QByteArray& way : ways) {
+            SCOPED_TRACE(way.toStdString() + (theirs ? ", another user's link" : ", own link"));
+            TTree tree;
+            tree.Folder("private", 0700);
+            tree.Folder("drop", 0777);
+            if (theirs)
+                tree.Link("drop/caja", "%R/private", OtherUser);
+            else
+                tree.Link("drop/caja", "%R/private");
+            const QByteArray path = QByteArray(way).replace("%P", tree.At("drop/caja/r.txt"));
+            const QByteArray oldCwd = QDir::currentPath().toLocal8Bit();
+            ASSERT_EQ(::chdir(tree.At("drop").constData()), 0);
+            const TSaveResult saved = SaveWholeFile(QFile::decodeName(path), "7\r\n");
+            ASSERT_EQ(::chdir(oldCwd.constData()), 0);
+            if (theirs) {
+                EXPECT_EQ(saved.Error(), ForeignLink);
+                EXPECT_TRUE(tree.Holding("7\r\n").isEmpty());
+            } else {
+                EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
+                EXPECT_EQ(tree.Holding("7\r\n"), QList<QByteArray>{"private/r.txt"});
+            }
+        }
+    }
+}
+
+// A name of the caller's own descriptor is written through that descriptor,
+// at its offset and with its O_APPEND; the program's own (close-on-exec)
+// descriptors are names like any other.
+TEST(SaveWholeFile, WritesThroughTheCallersDescriptorOnly) {
+    TTree tree;
+    tree.File("log", "antes\n");
+    const int inherited = ::open(tree.At("log").constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(inherited, 0);
+    for (const QByteArray& name : {"/dev/fd/" + QByteArray::number(inherited),
+                                   "/proc/self/fd/" + QByteArray::number(inherited)}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(SaveWholeFile(QFile::decodeName(name), "7\r\n").Ok());
+    }
+    ::close(inherited);
+    QFile log(QFile::decodeName(tree.At("log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("antes\n7\r\n7\r\n"));
+    log.close();
+
+    // Its own: the file behind it is replaced whole, as by its own name.
+    const int own = ::open(tree.At("log").constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    EXPECT_TRUE(SaveWholeFile(QStringLiteral("/dev/fd/%1").arg(own), "8\r\n").Ok());
+    ::close(own);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("8\r\n"));
+}
+
 // The mode of a new file and of the folders made for it under a umask.
 class ScopedUmask {
 public:
