@@ -721,6 +721,35 @@ TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
     return Save(EncodeNativePath(path), bytes, TWalk::Private);
 }
 
+TPrivateFileLock::TPrivateFileLock(const QString& path) {
+    const QByteArray native = EncodeNativePath(path);
+    if (native.isEmpty())
+        return;
+    TDestination dest;
+    if (!Resolve(native + ".lock", dest, TWalk::Private))
+        return;
+    if (dest.Exists && !S_ISREG(dest.Stat.st_mode))
+        return;
+    TFd fd(::openat(dest.Folder.Get(), dest.Name.constData(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+    struct stat st {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return;
+    if (!LockWholeFile(fd.Get())) {
+        FState = Busy;
+        return;
+    }
+    FFd = fd.Release();
+    FState = Held;
+}
+
+TPrivateFileLock::~TPrivateFileLock() {
+    // Closing the last descriptor releases the lock.
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
 TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {
     const QByteArray native = EncodeNativePath(path);
     // The caller's descriptor is written through at the save; it has no folder.

@@ -97,6 +97,11 @@ void ReadSettings(const QString& path, TCalcOptions& options) {
 }
 
 bool WriteSettings(const QString& path, const TCalcOptions& options, const TCalcOptions* since) {
+    // Another window's save between this read and this replace would be
+    // lost: the whole read, merge and replace is done under one lock.
+    const TPrivateFileLock lock(path);
+    if (lock.State() == TPrivateFileLock::Busy)
+        return false;
     TIniDocument ini;
     // An existing file that cannot be read is left alone rather than replaced
     // by one that has lost the user's other sections.
