@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -145,6 +146,17 @@ void SetUpApplication(QApplication& app) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvale.Calculadora"));
 
     app.installEventFilter(new TIconOnFirstExpose(&app));
+
+#ifdef Q_OS_UNIX
+    // Qt's file dialog keeps its state through QSettings for "QtProject"
+    // (~/.config/QtProject.conf) when it goes, by a writer that follows any
+    // link: root with another user's HOME would write into it. That scope
+    // points at a folder that can never be made, so Qt writes nothing.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/calculadora"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/calculadora"));
+#endif
 
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
     // locale.
