@@ -1,8 +1,13 @@
 #include "display.h"
 
 #include <QList>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -43,6 +48,9 @@ public:
         }
     }
 
+    // Where standard error went before Begin.
+    int Original() const { return FSaved >= 0 ? FSaved : 2; }
+
     // Standard error back where it was; what was held is written to it when
     // keep is true, dropped otherwise.
     void End(bool keep) {
@@ -74,17 +82,61 @@ class TStderrHold {
 public:
     void Begin() {}
     void End(bool) {}
+    int Original() const { return 2; }
 };
 #endif
 
 TStderrHold HeldStderr;
+
+const char NoDisplayText[] = "calculadora: no hay pantalla disponible\n";
+
+// A display that accepts the connection and never answers holds the start
+// for ever: past a bound the start is given up as if there were no display.
+class TDisplayWatchdog {
+public:
+    TDisplayWatchdog()
+        : FThread([this] {
+              std::unique_lock<std::mutex> lock(FMutex);
+              if (FCondition.wait_for(lock, std::chrono::seconds(4), [this] { return FDone; }))
+                  return;
+              // The held standard error is not to be shown: the line goes
+              // where standard error went before.
+              const int out = HeldStderr.Original();
+#ifdef Q_OS_UNIX
+              [[maybe_unused]] const ssize_t written =
+                  ::write(out, NoDisplayText, std::strlen(NoDisplayText));
+#else
+              (void)out;
+              std::fputs(NoDisplayText, stderr);
+              std::fflush(stderr);
+#endif
+              std::_Exit(NoDisplayExitCode);
+          }) {
+    }
+    ~TDisplayWatchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FCondition.notify_one();
+        FThread.join();
+    }
+    TDisplayWatchdog(const TDisplayWatchdog&) = delete;
+    TDisplayWatchdog& operator=(const TDisplayWatchdog&) = delete;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FCondition;
+    bool FDone = false;
+    std::thread FThread;
+};
 
 // Qt ends a start without a usable platform with a fatal message, after
 // warnings of its own; the fatal one never returns here.
 void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         HeldStderr.End(false);
-        std::fputs("calculadora: no hay pantalla disponible\n", stderr);
+        std::fputs(NoDisplayText, stderr);
         std::fflush(stderr);
         std::_Exit(NoDisplayExitCode);
     }
@@ -97,7 +149,11 @@ void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const Q
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(HoldWhileOpening);
     HeldStderr.Begin();
-    auto app = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> app;
+    {
+        const TDisplayWatchdog watchdog;
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     HeldStderr.End(true);
     qInstallMessageHandler(previous);
     for (const THeldMessage& m : std::as_const(HeldMessages))

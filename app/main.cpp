@@ -8,11 +8,14 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    SetUpProcessLimits();
     KeepStandardStreamsOpen();
     const QStringList args = ProcessArguments(argc, argv);
 
     // --help and --version answer without a window, so without a display.
     if (const std::optional<int> code = AnswerTerminalOption(args))
+        return *code;
+    if (const std::optional<int> code = RefuseTooFewFiles())
         return *code;
 
     // Qt sees only the program's name: its own options (-reverse, -platform,
@@ -21,6 +24,7 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     const std::unique_ptr<QApplication> app = OpenApplication(qtArgc, qtArgv);
+    EndOnFatalMessages();
     InstallDeferredIconStyle();
     SetUpApplication(*app);
 

@@ -62,6 +62,19 @@ const TQtText* Find(const auto& table, const char* context, const char* sourceTe
 
 } // namespace
 
+void TQtTextsEs::LoadCatalogue() const {
+    // Qt's own folder, then "translations" beside the program, as the
+    // Windows folder carries it. windeployqt merges the catalogues into
+    // qt_es; without any, Qt's texts stay in English.
+    const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/translations")};
+    for (const QString& folder : folders)
+        if (FCatalogue.load(QStringLiteral("qtbase_es"), folder) ||
+            FCatalogue.load(QStringLiteral("qt_es"), folder))
+            return;
+}
+
 QString TQtTextsEs::translate(const char* context, const char* sourceText,
                               const char* disambiguation, int n) const {
     if (!context || !sourceText)
@@ -73,18 +86,19 @@ QString TQtTextsEs::translate(const char* context, const char* sourceText,
     // Before the catalogue: the menus' key column needs no catalogue read.
     if (const TQtText* key = Find(KeyNames, context, sourceText))
         return QString::fromUtf8(key->Spanish);
-    std::call_once(FCatalogueRead, [this] {
-        // Qt's own folder, then "translations" beside the program, as the
-        // Windows folder carries it. windeployqt merges the catalogues into
-        // qt_es; without any, Qt's texts stay in English.
-        const QString folders[] = {
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-            QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
-        for (const QString& folder : folders)
-            if (FCatalogue.load(QStringLiteral("qtbase_es"), folder) ||
-                FCatalogue.load(QStringLiteral("qt_es"), folder))
-                return;
-    });
+    {
+        // Loading may itself ask for a text: an open that fails (no file
+        // descriptor left) asks Qt for its error text. That request is
+        // answered without the catalogue instead of waiting on itself.
+        const std::lock_guard<std::recursive_mutex> lock(FCatalogueLock);
+        if (FCatalogueState == TCatalogueState::Loading)
+            return {};
+        if (FCatalogueState == TCatalogueState::NotRead) {
+            FCatalogueState = TCatalogueState::Loading;
+            LoadCatalogue();
+            FCatalogueState = TCatalogueState::Read;
+        }
+    }
     QString text = FCatalogue.translate(context, sourceText, disambiguation, n);
     if (!text.isNull())
         return text;

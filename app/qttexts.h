@@ -15,9 +15,15 @@ public:
     bool isEmpty() const override { return false; }
 
 private:
+    enum class TCatalogueState { NotRead, Loading, Read };
+
+    void LoadCatalogue() const;
+
     // Read the first time Qt asks for a text, not at start: the window
     // itself shows none of Qt's texts. Qt may ask from a worker thread (the
-    // file dialog's type column), hence the once flag.
-    mutable std::once_flag FCatalogueRead;
+    // file dialog's type column), hence the lock; the load may ask again
+    // from inside itself, hence a recursive one.
+    mutable std::recursive_mutex FCatalogueLock;
+    mutable TCatalogueState FCatalogueState = TCatalogueState::NotRead;
     mutable QTranslator FCatalogue;
 };

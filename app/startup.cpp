@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -17,9 +18,13 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
+
+#include <cstdlib>
 
 // Where a user finds the guide: Windows has no manual pages.
 #ifdef Q_OS_WIN
@@ -121,6 +126,12 @@ QString VersionText() {
 }
 
 std::optional<int> AnswerTerminalOption(const QStringList& args) {
+#ifdef Q_OS_UNIX
+    // A reader that went away makes the write fail (exit 1), as a full disk
+    // does, instead of killing the program.
+    if (HasParam(args, QStringLiteral("--help")) || HasParam(args, QStringLiteral("--version")))
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
     if (HasParam(args, QStringLiteral("--help")))
         return PrintToTerminal(UsageText()) ? 0 : 1;
     if (HasParam(args, QStringLiteral("--version")))
@@ -137,9 +148,73 @@ void SetUpApplication(QApplication& app) {
 
     app.installEventFilter(new TIconOnFirstExpose(&app));
 
+#ifdef Q_OS_UNIX
+    // Qt's file dialog keeps its state through QSettings for "QtProject"
+    // (~/.config/QtProject.conf) when it goes, by a writer that follows any
+    // link: root with another user's HOME would write into it. That scope
+    // points at a folder that can never be made, so Qt writes nothing.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/calculadora"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/calculadora"));
+#endif
+
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
     // locale.
     QCoreApplication::installTranslator(new TQtTextsEs(&app));
+}
+
+void SetUpProcessLimits() {
+#ifdef Q_OS_UNIX
+    // The display libraries, the file dialog and the writer all open files:
+    // a low soft limit is raised as far as the caller lets it be.
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    // Over a file size limit a write then fails (EFBIG) as on a full disk,
+    // and the writer cleans up after itself, instead of the program dying.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+std::optional<int> RefuseTooFewFiles() {
+#ifdef Q_OS_UNIX
+    // Below this, Qt and GLib fail in ways of their own: a thread aborts, a
+    // window maps and never paints or answers. The program then does not start.
+    constexpr rlim_t Fewest = 64;
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < Fewest) {
+        std::fprintf(stderr,
+                     "calculadora: el límite de archivos abiertos (%llu) es demasiado bajo; "
+                     "hacen falta %llu\n",
+                     static_cast<unsigned long long>(files.rlim_cur),
+                     static_cast<unsigned long long>(Fewest));
+        return 1;
+    }
+#endif
+    return std::nullopt;
+}
+
+namespace {
+
+QtMessageHandler QtDefaultHandler = nullptr;
+
+void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (QtDefaultHandler)
+        QtDefaultHandler(type, context, text);
+    if (type == QtFatalMsg) {
+        std::fputs("calculadora: error grave, el programa termina\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+} // namespace
+
+void EndOnFatalMessages() {
+    QtDefaultHandler = qInstallMessageHandler(EndOnFatal);
 }
 
 void KeepStandardStreamsOpen() {

@@ -22,6 +22,18 @@ std::optional<int> AnswerTerminalOption(const QStringList& args);
 // gives Qt's own widgets and dialogs Spanish texts.
 void SetUpApplication(QApplication& app);
 
+// Raises the soft limit of open files to the hard one and has writes over
+// the file size limit fail instead of killing the program. Call it first.
+void SetUpProcessLimits();
+
+// Exit code 1, with the reason on standard error, when the open-file limit
+// is too low for the program to run; nothing otherwise.
+std::optional<int> RefuseTooFewFiles();
+
+// A fatal message of Qt ends the program with exit code 1 and a line on
+// standard error, after Qt's own text, instead of an abort.
+void EndOnFatalMessages();
+
 // Opens /dev/null onto whichever of the standard input, output and error is
 // closed. Call it first in main(), before anything opens a file.
 void KeepStandardStreamsOpen();

@@ -23,6 +23,33 @@ TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
 // folder they are made in.
 TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes);
 
+// An exclusive lock for a read, merge and replace of a private file (the
+// settings) that another copy of the program may run at the same time: the
+// lock file is path + ".lock", beside it, made where SavePrivateFile would
+// make path and nowhere else. The constructor waits for the lock as long as
+// a save waits for a locked file (10 s); the destructor releases it.
+class TPrivateFileLock {
+public:
+    enum TState {
+        Held,        // this object holds the lock
+        Unavailable, // no lock file can be made or opened there: go on unlocked
+        Busy         // another program held it for the whole wait
+    };
+
+    explicit TPrivateFileLock(const QString& path);
+    ~TPrivateFileLock();
+    TPrivateFileLock(const TPrivateFileLock&) = delete;
+    TPrivateFileLock& operator=(const TPrivateFileLock&) = delete;
+
+    TState State() const { return FState; }
+
+private:
+    TState FState = Unavailable;
+    // Unix: the lock file's descriptor or -1; Windows: its HANDLE or null.
+    int FFd = -1;
+    void* FHandle = nullptr;
+};
+
 // A file that SaveWholeFile writes later, whose folder is found once, now. On
 // Unix the folder is opened here and the save goes into that very folder,
 // even if another one has taken its name meanwhile; a folder missing now

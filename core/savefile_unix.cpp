@@ -15,11 +15,13 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -90,6 +92,43 @@ bool WriteAll(int fd, const QByteArray& bytes) {
         const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, 1 << 30)));
         if (n < 0) {
             if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// How long a reader that takes nothing (a full pipe nobody reads, a terminal
+// whose output is stopped) is waited for, as long as a lock is.
+constexpr int ReaderWaitMs = 10000;
+const QString ReaderGoneText = QStringLiteral("El destino no ha aceptado los datos en 10 segundos");
+
+// Writes all of bytes to a pipe, terminal or device, waiting for room with
+// poll until the deadline, so that the descriptor's own flags (which a caller
+// may share) never need to change: a write no larger than PIPE_BUF into a
+// pipe that has room never blocks. ETIMEDOUT when the deadline passes.
+bool WriteAllBounded(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        struct pollfd room {
+            fd, POLLOUT, 0
+        };
+        const int ready = ::poll(&room, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        if (ready == 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, PIPE_BUF)));
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
                 continue;
             return false;
         }
@@ -421,7 +460,8 @@ TSaveResult WriteInPlace(int folder, const QByteArray& name, const QByteArray& b
                          const struct stat* folderStat) {
     // No O_CREAT: only a file that exists is written this way. No O_TRUNC:
     // another writer may hold the lock. O_NONBLOCK: a FIFO without a reader
-    // fails at once (ENXIO) instead of waiting for one for ever.
+    // fails at once (ENXIO) instead of waiting for one for ever, and a reader
+    // that takes nothing is waited for only so long.
     const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (folderStat ? O_NOFOLLOW : 0);
     int fd;
     do
@@ -437,15 +477,11 @@ TSaveResult WriteInPlace(int folder, const QByteArray& name, const QByteArray& b
     if (folderStat)
         if (const std::optional<QString> refusal = Refusal(*folderStat, st))
             return TSaveResult::Failure(*refusal);
-    // The reader is there: from now on writes wait for it as usual.
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-        return Failed(errno);
     if (!S_ISREG(st.st_mode)) {
         // Pipes, terminals and devices have no length and nothing to sync.
         const TPipeSignalHeld pipeSignal;
-        if (!WriteAll(fd, bytes))
-            return Failed(errno);
+        if (!WriteAllBounded(fd, bytes, QDeadlineTimer(ReaderWaitMs)))
+            return errno == ETIMEDOUT ? TSaveResult::Failure(ReaderGoneText) : Failed(errno);
     } else {
         if (!LockWholeFile(fd))
             return TSaveResult::Failure(LockedText);
@@ -600,11 +636,46 @@ TReplace ReplaceAtomically(const TDestination& dest, const QByteArray& bytes, TW
     return outcome;
 }
 
-// The names that stand for a process's own descriptors (/dev/stdout): they are
-// written, never replaced.
-bool NamesADescriptor(const QByteArray& native) {
-    return native.startsWith("/dev/std") || native.startsWith("/dev/fd/") ||
-           native.startsWith("/proc/");
+// The caller's own descriptor that native names, if it names one:
+// /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N, with N open and
+// inherited. The program's own descriptors (the display's socket...) are all
+// close-on-exec, so they never count. Any other name is walked.
+std::optional<int> CallersDescriptor(const QByteArray& native) {
+    int fd = -1;
+    if (native == "/dev/stdout") {
+        fd = 1;
+    } else if (native == "/dev/stderr") {
+        fd = 2;
+    } else {
+        QByteArray number;
+        for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"})
+            if (native.startsWith(prefix))
+                number = native.mid(qsizetype(std::strlen(prefix)));
+        if (number.isEmpty() || number.size() > 9 ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        fd = number.toInt();
+    }
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags < 0 || (flags & FD_CLOEXEC))
+        return std::nullopt;
+    return fd;
+}
+
+// Writes through a duplicate of the caller's descriptor, never by opening
+// the name again: the caller's offset and O_APPEND (a ">>" log keeps what it
+// held) and its flags, which it shares, stay as they are.
+TSaveResult WriteToCallersDescriptor(int callers, const QByteArray& bytes) {
+    const TFd fd(::fcntl(callers, F_DUPFD_CLOEXEC, 0));
+    struct stat st {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return Failed(errno);
+    if (S_ISDIR(st.st_mode))
+        return Failed(EISDIR);
+    const TPipeSignalHeld pipeSignal;
+    if (!WriteAllBounded(fd.Get(), bytes, QDeadlineTimer(ReaderWaitMs)))
+        return errno == ETIMEDOUT ? TSaveResult::Failure(ReaderGoneText) : Failed(errno);
+    return TSaveResult::Success();
 }
 
 // Saves under native, followed from the folder start (by default the working
@@ -612,8 +683,8 @@ bool NamesADescriptor(const QByteArray& native) {
 TSaveResult Save(const QByteArray& native, const QByteArray& bytes, TWalk walk, int start = -1) {
     if (native.isEmpty())
         return Failed(ENOENT);
-    if (NamesADescriptor(native))
-        return WriteInPlace(AT_FDCWD, native, bytes, nullptr);
+    if (const std::optional<int> callers = CallersDescriptor(native))
+        return WriteToCallersDescriptor(*callers, bytes);
 
     TDestination dest;
     if (TSaveResult resolved = Resolve(native, dest, walk, start); !resolved)
@@ -650,9 +721,39 @@ TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes) {
     return Save(EncodeNativePath(path), bytes, TWalk::Private);
 }
 
+TPrivateFileLock::TPrivateFileLock(const QString& path) {
+    const QByteArray native = EncodeNativePath(path);
+    if (native.isEmpty())
+        return;
+    TDestination dest;
+    if (!Resolve(native + ".lock", dest, TWalk::Private))
+        return;
+    if (dest.Exists && !S_ISREG(dest.Stat.st_mode))
+        return;
+    TFd fd(::openat(dest.Folder.Get(), dest.Name.constData(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+    struct stat st {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return;
+    if (!LockWholeFile(fd.Get())) {
+        FState = Busy;
+        return;
+    }
+    FFd = fd.Release();
+    FState = Held;
+}
+
+TPrivateFileLock::~TPrivateFileLock() {
+    // Closing the last descriptor releases the lock.
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
 TSaveTarget::TSaveTarget(const QString& path) : FPath(path) {
     const QByteArray native = EncodeNativePath(path);
-    if (native.isEmpty() || NamesADescriptor(native))
+    // The caller's descriptor is written through at the save; it has no folder.
+    if (native.isEmpty() || CallersDescriptor(native))
         return;
     const qsizetype slash = native.lastIndexOf('/');
     FName = native.mid(slash + 1);

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <pwd.h>
@@ -66,6 +67,13 @@ const TSettingKey SettingKeys[] = {
 
 } // namespace
 
+namespace {
+
+const QString SaveFolderSection = QStringLiteral("Historial");
+const QString SaveFolderKey = QStringLiteral("Carpeta");
+
+} // namespace
+
 void ReadSettings(const QString& path, TCalcOptions& options) {
     if (!QFileInfo::exists(path))
         return;
@@ -96,9 +104,16 @@ void ReadSettings(const QString& path, TCalcOptions& options) {
         }
     }
     options.FHasPlacement = options.FWinWidth >= 1 && options.FWinHeight >= 1;
+    if (const std::optional<QString> folder = ini.ReadString(SaveFolderSection, SaveFolderKey))
+        options.FSaveFolder = *folder;
 }
 
 bool WriteSettings(const QString& path, const TCalcOptions& options, const TCalcOptions* since) {
+    // Another window's save between this read and this replace would be
+    // lost: the whole read, merge and replace is done under one lock.
+    const TPrivateFileLock lock(path);
+    if (lock.State() == TPrivateFileLock::Busy)
+        return false;
     TIniDocument ini;
     // An existing file that cannot be read is left alone rather than replaced
     // by one that has lost the user's other sections.
@@ -118,6 +133,13 @@ bool WriteSettings(const QString& path, const TCalcOptions& options, const TCalc
         else
             ini.WriteInteger(section, key, options.*k.IntField);
     }
+    // A folder name that would break the line is not kept.
+    const bool oneLine = std::none_of(options.FSaveFolder.begin(), options.FSaveFolder.end(),
+                                      [](QChar c) { return c.unicode() < 0x20; });
+    const bool folderUnchanged = since && options.FSaveFolder == since->FSaveFolder &&
+                                 ini.ReadString(SaveFolderSection, SaveFolderKey);
+    if (!options.FSaveFolder.isEmpty() && oneLine && !folderUnchanged)
+        ini.WriteString(SaveFolderSection, SaveFolderKey, options.FSaveFolder);
     // A file in the user's configuration folder may be the first one there.
     return SavePrivateFile(path, ini.ToBytes()).Ok();
 }

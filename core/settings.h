@@ -42,6 +42,9 @@ struct TCalcOptions {
     bool FWinMaximized = false;
     // FWinLeft..FWinHeight hold a usable placement.
     bool FHasPlacement = false;
+    // The folder the history was last saved in, offered by the next save
+    // dialog; empty for none. Kept here, not in Qt's own settings.
+    QString FSaveFolder{};
 
     bool operator==(const TCalcOptions&) const = default;
 };

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -116,10 +117,19 @@ void TfrmCalc::SaveHistoryClick() {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
         dialog.setDefaultSuffix(QStringLiteral("txt"));
+        // The last folder comes from the program's own settings: Qt keeps
+        // none of its own (see SetUpApplication).
+        if (!FOptions.FSaveFolder.isEmpty() && QFileInfo(FOptions.FSaveFolder).isDir())
+            dialog.setDirectory(FOptions.FSaveFolder);
         dialog.selectFile(QStringLiteral("historial.txt"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         path = dialog.selectedFiles().first();
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder != FOptions.FSaveFolder) {
+        FOptions.FSaveFolder = folder;
+        SaveSettings();
     }
     const TSaveResult saved = WriteHistoryFile(path, HistoryLines());
     if (!saved)

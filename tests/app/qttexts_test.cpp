@@ -22,6 +22,12 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Every text a user can meet in the dialog, hidden parts and tooltips too, in
@@ -109,5 +115,27 @@ TEST(QtTexts, ShortcutsNameTheirKeysAsTheHintsDo) {
     }
     QCoreApplication::removeTranslator(&spanish);
 }
+
+#ifdef Q_OS_UNIX
+// With no file descriptor left, the catalogue's own open fails and Qt asks
+// for the error text ("Too many open files") from inside the load: the
+// answer comes without the catalogue instead of the load waiting on itself.
+TEST(QtTexts, ACatalogueThatCannotBeOpenedAnswersAll) {
+    EXPECT_EXIT(
+        {
+            // Guards against a hang: a request that waits on itself never ends.
+            ::alarm(60);
+            TQtTextsEs spanish;
+            QCoreApplication::installTranslator(&spanish);
+            struct rlimit files {};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_cur = 0;
+            ::setrlimit(RLIMIT_NOFILE, &files);
+            const QString text = QCoreApplication::translate("QIODevice", "Too many open files");
+            std::_Exit(text.isEmpty() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 } // namespace

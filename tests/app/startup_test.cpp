@@ -88,4 +88,15 @@ TEST(SettingsFilePath, TheSettingsLandWhereTheBuildKeepsThem) {
         qunsetenv("XDG_CONFIG_HOME");
 }
 
+// Qt's fatal messages (a platform that fails after the start) end the run
+// with the code of a program that cannot go on, not an abort.
+TEST(EndOnFatalMessages, AFatalMessageEndsWithCodeOne) {
+    EXPECT_EXIT(
+        {
+            EndOnFatalMessages();
+            qFatal("prueba");
+        },
+        ::testing::ExitedWithCode(1), "prueba\n.*calculadora: error grave, el programa termina");
+}
+
 } // namespace

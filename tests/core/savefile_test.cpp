@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -579,6 +580,68 @@ TEST(PathWalk, FollowsOnlyTheLinksTheOwnerRuleAllowsInEveryPart) {
     }
 }
 
+// The ways into the same path through /proc are walked like the path itself:
+// the link rule holds for each of them.
+TEST(PathWalk, PathsThroughProcAreWalkedLikeAnyOther) {
+    // %P: the plain path; the working folder is drop.
+    const QByteArray ways[] = {"%P", "/proc/self/root%P", "/proc/..%P",
+                               "/proc/self/cwd/caja/r.txt"};
+    for (const bool theirs : {false, true}) {
+        if (theirs && !IsRoot())
+            continue;
+        for (const QByteArray& way : ways) {
+            SCOPED_TRACE(way.toStdString() + (theirs ? ", another user's link" : ", own link"));
+            TTree tree;
+            tree.Folder("private", 0700);
+            tree.Folder("drop", 0777);
+            if (theirs)
+                tree.Link("drop/caja", "%R/private", OtherUser);
+            else
+                tree.Link("drop/caja", "%R/private");
+            const QByteArray path = QByteArray(way).replace("%P", tree.At("drop/caja/r.txt"));
+            const QByteArray oldCwd = QDir::currentPath().toLocal8Bit();
+            ASSERT_EQ(::chdir(tree.At("drop").constData()), 0);
+            const TSaveResult saved = SaveWholeFile(QFile::decodeName(path), "7\r\n");
+            ASSERT_EQ(::chdir(oldCwd.constData()), 0);
+            if (theirs) {
+                EXPECT_EQ(saved.Error(), ForeignLink);
+                EXPECT_TRUE(tree.Holding("7\r\n").isEmpty());
+            } else {
+                EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
+                EXPECT_EQ(tree.Holding("7\r\n"), QList<QByteArray>{"private/r.txt"});
+            }
+        }
+    }
+}
+
+// A name of the caller's own descriptor is written through that descriptor,
+// at its offset and with its O_APPEND; the program's own (close-on-exec)
+// descriptors are names like any other.
+TEST(SaveWholeFile, WritesThroughTheCallersDescriptorOnly) {
+    TTree tree;
+    tree.File("log", "antes\n");
+    const int inherited = ::open(tree.At("log").constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(inherited, 0);
+    for (const QByteArray& name : {"/dev/fd/" + QByteArray::number(inherited),
+                                   "/proc/self/fd/" + QByteArray::number(inherited)}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(SaveWholeFile(QFile::decodeName(name), "7\r\n").Ok());
+    }
+    ::close(inherited);
+    QFile log(QFile::decodeName(tree.At("log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("antes\n7\r\n7\r\n"));
+    log.close();
+
+    // Its own: the file behind it is replaced whole, as by its own name.
+    const int own = ::open(tree.At("log").constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    EXPECT_TRUE(SaveWholeFile(QStringLiteral("/dev/fd/%1").arg(own), "8\r\n").Ok());
+    ::close(own);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("8\r\n"));
+}
+
 // The mode of a new file and of the folders made for it under a umask.
 class ScopedUmask {
 public:
@@ -674,6 +737,15 @@ long BlockedIn(pid_t thread) {
     return ok ? number : -1;
 }
 
+// Blocked waiting to write: in the write itself, or in the wait for room.
+bool WaitingToWrite(long call) {
+#ifdef SYS_poll
+    if (call == SYS_poll)
+        return true;
+#endif
+    return call == SYS_write || call == SYS_ppoll;
+}
+
 TEST(SaveWholeFile, AReaderThatGoesAwayFailsTheWriteAndNotTheProgram) {
     TTree tree;
     const QByteArray fifo = tree.At("fifo");
@@ -692,12 +764,35 @@ TEST(SaveWholeFile, AReaderThatGoesAwayFailsTheWriteAndNotTheProgram) {
         writer = ::gettid();
         saved = SaveWholeFile(QFile::decodeName(fifo), "7\r\n");
     });
-    while (writer == 0 || BlockedIn(writer) != SYS_write)
+    while (writer == 0 || !WaitingToWrite(BlockedIn(writer)))
         std::this_thread::yield();
     ::close(filler);
     ::close(reader);
     save.join();
     EXPECT_EQ(saved.Error(), FileErrorText(EPIPE));
+}
+
+// A reader that stays but never reads (the pipe full) is waited for as long
+// as a lock is, then the save fails; nothing reaches the pipe.
+TEST(SaveWholeFile, AReaderThatNeverReadsFailsTheWrite) {
+    TTree tree;
+    const QByteArray fifo = tree.At("fifo");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int filler = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const QByteArray block(4096, 'x');
+    qsizetype filled = 0;
+    for (ssize_t n; (n = ::write(filler, block.constData(), size_t(block.size()))) > 0;)
+        filled += n;
+    const TSaveResult saved = SaveWholeFile(QFile::decodeName(fifo), "7\r\n");
+    EXPECT_EQ(saved.Error(), QStringLiteral("El destino no ha aceptado los datos en 10 segundos"));
+    int queued = 0;
+    ASSERT_EQ(::ioctl(reader, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, filled);
+    ::close(filler);
+    ::close(reader);
 }
 
 } // namespace

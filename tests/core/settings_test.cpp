@@ -126,7 +126,8 @@ TEST_F(Settings, WrittenValuesReadBackAsTheyWere) {
                                .FWinWidth = 700,
                                .FWinHeight = 500,
                                .FWinMaximized = true,
-                               .FHasPlacement = true};
+                               .FHasPlacement = true,
+                               .FSaveFolder = QStringLiteral("/srv/caja/año 2026")};
     ASSERT_TRUE(WriteSettings(FPath, written));
     TCalcOptions read;
     ReadSettings(FPath, read);
@@ -134,6 +135,15 @@ TEST_F(Settings, WrittenValuesReadBackAsTheyWere) {
     // Saved as it was, clamped at the next start.
     expected.FHistWidth = MaxHistWidth;
     EXPECT_EQ(read, expected);
+}
+
+// A folder name with a line break would end its line early: it is not kept.
+TEST_F(Settings, ASaveFolderThatWouldBreakTheLineIsNotWritten) {
+    ASSERT_TRUE(WriteSettings(FPath, {.FSaveFolder = QStringLiteral("/tmp/a\n[Opciones]")}));
+    TCalcOptions read;
+    ReadSettings(FPath, read);
+    EXPECT_EQ(read.FSaveFolder, QString());
+    EXPECT_EQ(ReadIni().find("Carpeta"), std::string::npos);
 }
 
 TEST_F(Settings, HandEditedFileKeepsItsOwnLinesThroughAWrite) {

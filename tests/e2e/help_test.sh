@@ -30,6 +30,23 @@ for option in --help --version; do
     [ "$rc" = 1 ] || e2e_fail "$option into /dev/full: exit code $rc"
 done
 
+# A reader that has gone (a closed pipe) and a file size limit of 0 fail the
+# same way, without a signal; the file is left empty.
+for option in --help --version; do
+    # The reader (true) has ended before the program writes.
+    rc=$({ (
+        sleep 1
+        rc=0
+        env -i PATH=/usr/bin:/bin "$BIN" "$option" 2>/dev/null || rc=$?
+        echo "$rc" >&3
+    ) | true; } 3>&1)
+    [ "$rc" = 1 ] || e2e_fail "$option into a closed pipe: exit code $rc"
+    rc=$(bash -c 'ulimit -f 0; rc=0; "$@" >"$0" 2>/dev/null || rc=$?; echo "$rc"' \
+        "$E2E_TMP/limited.txt" env -i PATH=/usr/bin:/bin "$BIN" "$option")
+    [ "$rc" = 1 ] || e2e_fail "$option with a file size limit of 0: exit code $rc"
+    [ ! -s "$E2E_TMP/limited.txt" ] || e2e_fail "$option wrote past the file size limit"
+done
+
 run --version || e2e_fail "--version: exit code $?"
 version=$(sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")
 [ "$(cat "$E2E_TMP/out")" = "calculadora $version" ] || e2e_fail "--version: $(cat "$E2E_TMP/out")"

@@ -46,6 +46,33 @@ for case in "" "QT_QPA_PLATFORM=xcb" "DISPLAY=:$dead" "WAYLAND_DISPLAY=wayland-$
     done
 done
 
+# A display that accepts the connection and never answers: the start is given
+# up with the same line and code (within 5 s; the wait here only bounds a hang).
+mute=$dead
+while [ -e "/tmp/.X11-unix/X$mute" ] || [ -e "/tmp/.X$mute-lock" ]; do mute=$((mute + 1)); done
+python3 - "/tmp/.X11-unix/X$mute" "$E2E_TMP/mute-ready" <<'PY' &
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(8)
+open(sys.argv[2], "w").close()
+held = []
+while True:
+    held.append(server.accept()[0])
+PY
+MUTE=$!
+trap 'kill $MUTE 2>/dev/null; rm -f "/tmp/.X11-unix/X$mute"; e2e_cleanup' EXIT
+e2e_wait_until 10 test -e "$E2E_TMP/mute-ready" || e2e_fail "the silent display did not start"
+rm -f "$OUT"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$mute" "$CALC" --pick "--out=$OUT" \
+    >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" </dev/null &
+E2E_PID=$!
+e2e_wait_exit 30
+[ "$E2E_RC" = 1 ] || e2e_fail "a display that never answers: exit code $E2E_RC"
+[ "$(cat "$E2E_TMP/stderr")" = "$MESSAGE" ] ||
+    e2e_fail "a display that never answers: stderr is [$(cat "$E2E_TMP/stderr")]"
+[ ! -e "$OUT" ] || e2e_fail "a display that never answers: the result file was created"
+
 # The terminal options need no display.
 for option in --help --version; do
     RC=0

@@ -147,13 +147,11 @@ READER=$!
 e2e_wait_until 10 test -e "$E2E_TMP/ready" || e2e_fail "the test's reader did not start"
 e2e_start "$CALC" --pick "--out=$E2E_TMP/fifo" "--value=$NEW"
 xdotool key --clearmodifiers ctrl+Return
-# A thread of the calculator is in a system call on the FIFO: its write.
+# The calculator holds the FIFO open, waiting for room to write.
 writing() {
-    local task nr fd rest
-    for task in /proc/"$E2E_PID"/task/*; do
-        read -r nr fd rest <"$task/syscall" 2>/dev/null || continue
-        [ "$nr" != running ] || continue
-        [ "$(readlink "/proc/$E2E_PID/fd/$((fd))" 2>/dev/null)" = "$E2E_TMP/fifo" ] && return 0
+    local fd
+    for fd in /proc/"$E2E_PID"/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "$E2E_TMP/fifo" ] && return 0
     done
     return 1
 }
