@@ -131,7 +131,7 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
     // modifier alone is only the start of a key.
     if (!IsModifierKey(key->key()))
         ClearNotice();
-    if (TriggerKeypadShortcut(*key))
+    if (TriggerMissedShortcut(*key))
         return true;
     if (FormKeyDown(key->key(), key->modifiers()))
         return true;
@@ -142,12 +142,13 @@ bool TfrmCalc::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TfrmCalc::TriggerKeypadShortcut(const QKeyEvent& key) {
-    // X11 drops the keypad flag when it matches shortcuts, so a keypad-only
-    // shortcut such as Ctrl + keypad plus arrives here as a plain key press.
-    // Where the platform matched it, the press never gets this far.
-    const Qt::KeyboardModifiers mods = key.modifiers();
-    if (!(mods & Qt::KeypadModifier) || !(mods & HeldModifiers))
+bool TfrmCalc::TriggerMissedShortcut(const QKeyEvent& key) {
+    // A shortcut the platform matched never arrives here as a key press. One
+    // that does was missed: X11 drops the keypad flag when it matches
+    // shortcuts (Ctrl + keypad plus), and a press that comes while Qt has not
+    // yet made the window active finds no shortcut at all, so a cashier's
+    // Ctrl+Intro would be lost.
+    if (!(key.modifiers() & HeldModifiers))
         return false;
     const QKeySequence pressed(key.keyCombination());
     for (QAction* action : findChildren<QAction*>()) {

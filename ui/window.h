@@ -202,8 +202,8 @@ private:
     // Both return true when the key was taken.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers);
-    // Gives a keypad shortcut that the platform did not match to its action.
-    bool TriggerKeypadShortcut(const QKeyEvent& key);
+    // Gives a shortcut that the platform did not match to its action.
+    bool TriggerMissedShortcut(const QKeyEvent& key);
     // Space on the focused history list; true when the key was taken.
     bool HistoryListKeyPress(QWidget* focused, const QKeyEvent& key);
     QWidget* AddKeypadRow(int perLine);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,6 +187,16 @@ TEST_F(PickMode, TheAcceptButtonAndCtrlEnterReturnTheResult) {
          "31");
     QTest::keyClick(Form.get(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(Out), "31\r\n");
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(PickMode, ACtrlEnterThatNoShortcutMatchedStillConfirms) {
+    // As a press comes before Qt has made the window active: a plain key
+    // press, with no shortcut override before it.
+    Keys("25");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::sendEvent(DisplayField(Form.get()), &press);
+    EXPECT_EQ(ReadFile(Out), "25\r\n");
     EXPECT_FALSE(Form->isVisible());
 }
 
