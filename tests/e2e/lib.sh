@@ -21,6 +21,7 @@
 #   e2e_confirm_pick      Ctrl+Enter to the focused pick window, then waits for its
 #                         end (sets E2E_RC): what a confirm may show is answered here
 #   e2e_confirm_traced_pick  finds the pick window of a traced start, presses Ctrl+Enter
+#   e2e_holds_open PATH   E2E_PID holds PATH open (a write into it is under way)
 #   e2e_finish_pick SECS  after a confirm, waits for E2E_PID to end; the box that
 #                         says a value could not be written is answered with Esc
 #                         (Cancelar), as a user who gives up; sets E2E_RC
@@ -310,6 +311,15 @@ e2e_result_box() {
     { xdotool search --all --onlyvisible --name '^Calculadora$' 2>/dev/null || true; } |
         { grep -vx "$E2E_WIN" || true; } | head -1
 }
+# E2E_PID holds PATH open: a write into it is under way.
+e2e_holds_open() { # PATH
+    local fd
+    for fd in /proc/"$E2E_PID"/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "$1" ] && return 0
+    done
+    return 1
+}
+
 e2e_has_result_box() { [ -n "$(e2e_result_box)" ]; }
 e2e_ended_or_result_box() { ! kill -0 "$E2E_PID" 2>/dev/null || [ -n "$(e2e_result_box)" ]; }
 

@@ -86,14 +86,7 @@ gives_up() {
     e2e_start "${AS[@]}" "$CALC" --pick "--out=$out" --value=12
     xdotool key --clearmodifiers ctrl+Return
     # The write is under way: the calculator holds the path open.
-    holding() {
-        local fd
-        for fd in /proc/"$E2E_PID"/fd/*; do
-            [ "$(readlink "$fd" 2>/dev/null)" = "$out" ] && return 0
-        done
-        return 1
-    }
-    e2e_wait_until 20 holding || e2e_fail "$what: the confirm did not open $out"
+    e2e_wait_until 20 e2e_holds_open "$out" || e2e_fail "$what: the confirm did not open $out"
     # Before the result box: the main window still copies its number.
     if [ -z "$(e2e_result_box)" ]; then
         e2e_handled || e2e_fail "$what: the window does not answer while the confirm waits"

@@ -148,14 +148,7 @@ e2e_wait_until 10 test -e "$E2E_TMP/ready" || e2e_fail "the test's reader did no
 e2e_start "$CALC" --pick "--out=$E2E_TMP/fifo" "--value=$NEW"
 xdotool key --clearmodifiers ctrl+Return
 # The calculator holds the FIFO open, waiting for room to write.
-writing() {
-    local fd
-    for fd in /proc/"$E2E_PID"/fd/*; do
-        [ "$(readlink "$fd" 2>/dev/null)" = "$E2E_TMP/fifo" ] && return 0
-    done
-    return 1
-}
-e2e_wait_until 20 writing || e2e_fail "the calculator does not wait to write into the FIFO"
+e2e_wait_until 20 e2e_holds_open "$E2E_TMP/fifo" || e2e_fail "the calculator does not wait to write into the FIFO"
 touch "$E2E_TMP/go"
 wait "$READER" || true
 READER=""
