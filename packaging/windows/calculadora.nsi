@@ -81,6 +81,8 @@ closed:
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     DeleteRegKey HKCU "${UNINST_KEY}"
     Delete "$INSTDIR\${UNINSTALLER}"
+    ; The lock the calculator takes around its settings saves.
+    Delete "$INSTDIR\calculadora.ini.lock"
     ; Only the installed files go: the settings file, and anything else the
     ; user put there, keep the folder.
     RMDir "$INSTDIR"

@@ -96,7 +96,13 @@ TEST(EndOnFatalMessages, AFatalMessageEndsWithCodeOne) {
             EndOnFatalMessages();
             qFatal("prueba");
         },
-        ::testing::ExitedWithCode(1), "prueba\n.*calculadora: error grave, el programa termina");
+        ::testing::ExitedWithCode(1),
+#ifdef Q_OS_WIN
+        // A windowed program's Qt messages go to the debugger, not stderr.
+        "calculadora: error grave, el programa termina");
+#else
+        "prueba\n.*calculadora: error grave, el programa termina");
+#endif
 }
 
 } // namespace

@@ -127,9 +127,13 @@ TEST_F(Settings, ShownWindowsFrameLiesOnTheScreen) {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         const QRect screen = w.screen()->availableGeometry();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(w.frameGeometry()); }))
-            << testing::PrintToString(w.frameGeometry()) << " on "
-            << testing::PrintToString(screen);
+        // A maximized window's frame is the system's: Windows lets its borders
+        // hang over the screen's edges.
+        if (!c.Maximized) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(w.frameGeometry()); }))
+                << testing::PrintToString(w.frameGeometry()) << " on "
+                << testing::PrintToString(screen);
+        }
         EXPECT_GE(w.width(), 440);
         EXPECT_GE(w.height(), 380);
         EXPECT_EQ(w.isMaximized(), c.Maximized);
