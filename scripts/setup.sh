@@ -27,7 +27,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libintelrdfpmath-dev
-    xvfb xauth xdotool xclip x11-utils openbox poppler-utils fonts-dejavu-core
+    xvfb xauth xdotool xclip x11-utils x11-xkb-utils openbox poppler-utils fonts-dejavu-core
     appstream desktop-file-utils python3
     libx11-dev libxtst-dev libxdamage-dev
     strace

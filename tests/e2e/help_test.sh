@@ -33,13 +33,13 @@ done
 # A reader that has gone (a closed pipe) and a file size limit of 0 fail the
 # same way, without a signal; the file is left empty.
 for option in --help --version; do
-    # The reader (true) has ended before the program writes.
-    rc=$({ (
-        sleep 1
-        rc=0
-        env -i PATH=/usr/bin:/bin "$BIN" "$option" 2>/dev/null || rc=$?
-        echo "$rc" >&3
-    ) | true; } 3>&1)
+    # A pipe whose reading end is closed before the program starts; the
+    # program gets the default SIGPIPE action, as from a shell pipeline.
+    rc=$(python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+print(subprocess.call(sys.argv[1:], stdout=w, stderr=subprocess.DEVNULL))' \
+        env -i PATH=/usr/bin:/bin "$BIN" "$option")
     [ "$rc" = 1 ] || e2e_fail "$option into a closed pipe: exit code $rc"
     rc=$(bash -c 'ulimit -f 0; rc=0; "$@" >"$0" 2>/dev/null || rc=$?; echo "$rc"' \
         "$E2E_TMP/limited.txt" env -i PATH=/usr/bin:/bin "$BIN" "$option")

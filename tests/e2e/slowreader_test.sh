@@ -40,7 +40,7 @@ as() {
 hold() {
     rm -f "$E2E_TMP/ready"
     python3 - "$1" "$2" "$E2E_TMP/ready" <<'PY' &
-import os, sys, termios, time
+import os, signal, sys, termios
 kind, path, ready = sys.argv[1:]
 if kind == "fifo":
     os.mkfifo(path, 0o666)
@@ -67,8 +67,9 @@ else:
     with open(path, "w") as f:
         f.write(name)
 open(ready, "w").close()
+# Held until the test kills it.
 while True:
-    time.sleep(60)
+    signal.pause()
 PY
     HOLDER=$!
     e2e_wait_until 10 test -e "$E2E_TMP/ready" || e2e_fail "the test's $1 is not ready"
