@@ -1,4 +1,12 @@
 #include "historyfile.h"
+#include "numbertext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <array>
 
 TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines) {
     QByteArray bytes;
@@ -7,4 +15,192 @@ TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines) {
         bytes += "\r\n";
     }
     return SaveWholeFile(path, bytes);
+}
+
+namespace {
+
+// A number as a line shows it: grouped with the regional separators, in
+// exponent form, or "Error".
+std::optional<TDecimal> ShownNumber(const QString& text, const TNumberFormat& format) {
+    if (text == QLatin1String("Error"))
+        return TDecimal::NaN();
+    TDecimal value;
+    if (TryParseNumber(text, value, format) || ParseStartValue(text, value, format))
+        return value;
+    return std::nullopt;
+}
+
+// Each form of StepPieces, numbers as runs without an ASCII blank (no
+// regional separator is one).
+struct TLineForm {
+    QRegularExpression Pattern;
+    TStepKind Kind;
+};
+
+const std::array<TLineForm, 9>& LineForms() {
+    static const QString N = QStringLiteral("([^ ]+)");
+    static const std::array<TLineForm, 9> forms = {{
+        {QRegularExpression(QStringLiteral("^%1 ([-+*/]) %1 = %1$").arg(N)), skOperation},
+        {QRegularExpression(QStringLiteral("^%1 % = %1$").arg(N)), skPercent},
+        {QRegularExpression(QStringLiteral("^raíz\\(%1\\) = %1$").arg(N)), skSquareRoot},
+        {QRegularExpression(QStringLiteral("^sqr\\(%1\\) = %1$").arg(N)), skSquare},
+        {QRegularExpression(QStringLiteral("^1/\\(%1\\) = %1$").arg(N)), skReciprocal},
+        {QRegularExpression(QStringLiteral("^MS %1 \\(memoria %1\\)$").arg(N)), skMemoryStore},
+        {QRegularExpression(QStringLiteral("^M\\+ %1 \\(memoria %1\\)$").arg(N)), skMemoryAdd},
+        {QRegularExpression(QStringLiteral("^M- %1 \\(memoria %1\\)$").arg(N)),
+         skMemorySubtract},
+        {QRegularExpression(QStringLiteral("^MC \\(memoria %1\\)$").arg(N)), skMemoryClear},
+    }};
+    return forms;
+}
+
+TCalcOp OpOfSymbol(QChar symbol) {
+    switch (symbol.unicode()) {
+    case '+':
+        return opAdd;
+    case '-':
+        return opSubtract;
+    case '*':
+        return opMultiply;
+    default:
+        return opDivide;
+    }
+}
+
+// Whole lines only: what follows the last "\n" is a torn line.
+QByteArray WholeLines(QByteArray bytes) {
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    return bytes;
+}
+
+QByteArray LinesBytes(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QByteArray ReadWholeLines(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? WholeLines(file.readAll()) : QByteArray();
+}
+
+} // namespace
+
+std::optional<TCalcStep> StepFromHistoryLine(const QString& line) {
+    const TNumberFormat format = TNumberFormat::Current();
+    for (const TLineForm& form : LineForms()) {
+        const QRegularExpressionMatch match = form.Pattern.match(line);
+        if (!match.hasMatch())
+            continue;
+        QStringList texts = match.capturedTexts().mid(1);
+        TCalcStep step;
+        step.Kind = form.Kind;
+        if (form.Kind == skOperation)
+            step.Op = OpOfSymbol(texts.takeAt(1).at(0));
+        std::array<TDecimal, 3> numbers;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const std::optional<TDecimal> value = ShownNumber(texts[i], format);
+            if (!value)
+                return std::nullopt;
+            numbers[size_t(i)] = *value;
+        }
+        // The last number is the result (or the memory after the key); the
+        // one before it the operand; an operation's first its left side.
+        step.Result = numbers[size_t(texts.size() - 1)];
+        if (texts.size() >= 2)
+            step.Operand = numbers[size_t(texts.size() - 2)];
+        if (texts.size() == 3)
+            step.Left = numbers[0];
+        return step;
+    }
+    return std::nullopt;
+}
+
+QString KeptHistoryPath(const QString& settingsPath) {
+    return QFileInfo(settingsPath).dir().filePath(QStringLiteral("calculadora-historial.txt"));
+}
+
+TKeptHistory::TKeptHistory(const QString& settingsPath)
+    : FPath(KeptHistoryPath(settingsPath)), FSettingsPath(settingsPath) {}
+
+TSaveResult TKeptHistory::Append(const QStringList& lines) const {
+    if (lines.isEmpty())
+        return TSaveResult::Success();
+    // Taken around the open and the write: a cut or replace under way keeps
+    // this line out of the file it is about to take the place of.
+    const TPrivateFileLock lock(FSettingsPath);
+    return AppendPrivateLines(FPath, LinesBytes(lines));
+}
+
+TKeptLines TKeptHistory::ReadNewest(qsizetype count) const {
+    TKeptLines kept;
+    QFile file(FPath);
+    if (count <= 0 || !file.open(QIODevice::ReadOnly))
+        return kept;
+    // Back from the end, a block at a time, until the block read holds more
+    // line ends than twice the count, or the file's start.
+    constexpr qint64 Block = 64 * 1024;
+    QByteArray tail;
+    qint64 from = file.size();
+    qsizetype ends = 0;
+    bool tornChecked = false;
+    while (from > 0 && ends <= 2 * count) {
+        const qint64 start = std::max<qint64>(0, from - Block);
+        if (!file.seek(start))
+            break;
+        QByteArray block = file.read(from - start);
+        if (block.size() != from - start)
+            break;
+        from = start;
+        if (!tornChecked) {
+            block = WholeLines(block);
+            // No line end in the last block yet: its bytes are all torn.
+            tornChecked = !block.isEmpty() || from == 0;
+            if (!tornChecked)
+                continue;
+        }
+        ends += block.count('\n');
+        tail.prepend(block);
+    }
+    QList<QByteArray> lines = tail.split('\n');
+    lines.removeLast(); // after the last line end: nothing
+    // The first may be the end of a line whose start was not read.
+    if (from > 0 && !lines.isEmpty())
+        lines.removeFirst();
+    kept.Overfull = lines.size() > 2 * count;
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - count); i < lines.size(); ++i) {
+        QByteArray& line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        kept.Lines.append(QString::fromUtf8(line));
+    }
+    return kept;
+}
+
+bool TKeptHistory::CutToNewest(qsizetype count) const {
+    const TPrivateFileLock lock(FSettingsPath);
+    if (lock.State() == TPrivateFileLock::Busy)
+        return false;
+    // Read again under the lock: lines appended since the last read stay.
+    return SavePrivateFile(FPath, LinesBytes(ReadNewest(count).Lines)).Ok();
+}
+
+std::optional<QByteArray> TKeptHistory::TakeAll() const {
+    const TPrivateFileLock lock(FSettingsPath);
+    if (lock.State() == TPrivateFileLock::Busy)
+        return std::nullopt;
+    QByteArray taken = ReadWholeLines(FPath);
+    if (!SavePrivateFile(FPath, QByteArray()).Ok())
+        return std::nullopt;
+    return taken;
+}
+
+bool TKeptHistory::GiveBack(const QByteArray& taken) const {
+    const TPrivateFileLock lock(FSettingsPath);
+    if (lock.State() == TPrivateFileLock::Busy)
+        return false;
+    return SavePrivateFile(FPath, taken + ReadWholeLines(FPath)).Ok();
 }

@@ -23,6 +23,14 @@ TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
 // folder they are made in.
 TSaveResult SavePrivateFile(const QString& path, const QByteArray& bytes);
 
+// Adds lines, each ended by "\n", at the end of a private file in one write
+// (O_APPEND; FILE_APPEND_DATA on Windows), so that a kill loses at most the
+// lines of this write and another program's appends are never overwritten.
+// A last line that a killed write left without its "\n" is cut off first,
+// so that the new lines do not run on from it. The file is never replaced:
+// where it is missing, it is made as SavePrivateFile makes it.
+TSaveResult AppendPrivateLines(const QString& path, const QByteArray& lines);
+
 // An exclusive lock for a read, merge and replace of a private file (the
 // settings) that another copy of the program may run at the same time: the
 // lock file is path + ".lock", beside it, made where SavePrivateFile would

@@ -711,7 +711,66 @@ TSaveResult Save(const QByteArray& native, const QByteArray& bytes, TWalk walk, 
     return Failed(error);
 }
 
+// Cuts what follows the last "\n" of the open file of size bytes: a line
+// that a killed write left without its end.
+bool CutTornTail(int fd, off_t size) {
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1)
+        return false;
+    if (last == '\n')
+        return true;
+    char chunk[4096];
+    for (off_t end = size; end > 0;) {
+        const off_t from = std::max<off_t>(0, end - off_t(sizeof chunk));
+        if (::pread(fd, chunk, size_t(end - from), from) != end - from)
+            return false;
+        for (off_t i = end - from; i-- > 0;)
+            if (chunk[i] == '\n')
+                return ::ftruncate(fd, from + i + 1) == 0;
+        end = from;
+    }
+    return ::ftruncate(fd, 0) == 0;
+}
+
 } // namespace
+
+TSaveResult AppendPrivateLines(const QString& path, const QByteArray& lines) {
+    const QByteArray native = EncodeNativePath(path);
+    if (native.isEmpty())
+        return Failed(ENOENT);
+    TDestination dest;
+    if (TSaveResult resolved = Resolve(native, dest, TWalk::Private); !resolved)
+        return resolved;
+    if (dest.Exists && !S_ISREG(dest.Stat.st_mode))
+        return Failed(S_ISDIR(dest.Stat.st_mode) ? EISDIR : EINVAL);
+    // No O_TRUNC and never a temporary: what is there stays, and every
+    // write lands at the end, whoever else appends meanwhile.
+    int fd;
+    do
+        fd = ::openat(dest.Folder.Get(), dest.Name.constData(),
+                      O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                      0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Failed(errno);
+    TFd file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return Failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return Failed(EINVAL);
+    // The name may have been swapped for another file since it was looked at.
+    if (const std::optional<QString> refusal = Refusal(dest.FolderStat, st))
+        return TSaveResult::Failure(*refusal);
+    // Made just now: the user's alone, whatever the umask.
+    if (!dest.Exists && st.st_size == 0 && st.st_uid == ::geteuid())
+        ::fchmod(fd, 0600);
+    if (!CutTornTail(fd, st.st_size) || !WriteAll(fd, lines))
+        return Failed(errno);
+    if (::close(file.Release()) != 0 && errno != EINTR)
+        return Failed(errno);
+    return TSaveResult::Success();
+}
 
 TSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
     return Save(EncodeNativePath(path), bytes, TWalk::Shared);

@@ -21,6 +21,11 @@ inline constexpr std::array<int, 10> HistFontSizes = {8, 9, 10, 11, 12, 14, 16, 
 inline constexpr int MinHistWidth = 140;
 inline constexpr int MaxHistWidth = 800;
 
+// How many lines the kept history holds, at most: its bounds and default.
+inline constexpr int MinKeptLines = 100;
+inline constexpr int MaxKeptLines = 1000000;
+inline constexpr int DefaultKeptLines = 1000;
+
 // The user's options and the remembered window placement, with their
 // defaults: everything the settings file holds.
 struct TCalcOptions {
@@ -32,6 +37,10 @@ struct TCalcOptions {
     qint32 FHistWidth = 230;
     // Chained operators and the memory keys write history lines too.
     bool FEveryStep = false;
+    // The history lines are kept in a file beside the settings and read back
+    // at the next start; the panel then holds the newest FHistoryMax lines.
+    bool FKeepHistory = false;
+    qint32 FHistoryMax = DefaultKeptLines;
     // The window stays above ordinary windows.
     bool FStayOnTop = false;
     // The last bounds in the normal state (neither maximized nor minimized).

@@ -59,9 +59,38 @@ void TfrmCalc::AddHistory(const TCalcStep& step) {
     // A new line ends what Limpiar can give back.
     DropClearedHistory();
     FHistoryModel->Append(step);
+    if (FOptions.FKeepHistory) {
+        // At once, so that a close or a crash loses nothing written; a file
+        // that cannot be written leaves the line in the panel alone.
+        (void)FKeptHistory->Append({FHistoryModel->Lines().last()});
+        FHistoryModel->KeepNewest(FOptions.FHistoryMax);
+    }
+    SelectLastLine();
+}
+
+void TfrmCalc::SelectLastLine() {
+    if (FHistoryModel->rowCount() == 0)
+        return;
     const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
     FHistoryList->setCurrentIndex(last);
     FHistoryList->scrollTo(last, QAbstractItemView::PositionAtBottom);
+}
+
+void TfrmCalc::LoadKeptHistory() {
+    const TKeptLines kept = FKeptHistory->ReadNewest(FOptions.FHistoryMax);
+    // A line of no known form (edited by hand, or written under other
+    // regional separators that make it ambiguous) is left out: every line
+    // shown recalls the number it shows.
+    QList<TCalcStep> steps;
+    steps.reserve(kept.Lines.size());
+    for (const QString& line : kept.Lines)
+        if (const std::optional<TCalcStep> step = StepFromHistoryLine(line))
+            steps.append(*step);
+    FHistoryModel->AppendSteps(steps);
+    // Appends never rewrite the file; it is cut back here, now and then.
+    if (kept.Overfull)
+        FKeptHistory->CutToNewest(FOptions.FHistoryMax);
+    SelectLastLine();
 }
 
 void TfrmCalc::HistoryListDoubleClick() {
@@ -83,6 +112,8 @@ void TfrmCalc::ClearHistoryClick() {
     if (FHistoryModel->rowCount() == 0)
         return;
     FClearedHistory = std::make_unique<THistoryRows>(FHistoryModel->Take());
+    if (FOptions.FKeepHistory)
+        FClearedFile = FKeptHistory->TakeAll();
     FMenuUndoClear->setEnabled(true);
 }
 
@@ -90,14 +121,16 @@ void TfrmCalc::UndoClearClick() {
     if (!FClearedHistory)
         return;
     FHistoryModel->Restore(std::move(*FClearedHistory));
+    // Lines that other windows appended since the Limpiar stay after them.
+    if (FClearedFile)
+        FKeptHistory->GiveBack(*FClearedFile);
     DropClearedHistory();
-    const QModelIndex last = FHistoryModel->index(FHistoryModel->rowCount() - 1);
-    FHistoryList->setCurrentIndex(last);
-    FHistoryList->scrollTo(last, QAbstractItemView::PositionAtBottom);
+    SelectLastLine();
 }
 
 void TfrmCalc::DropClearedHistory() {
     FClearedHistory.reset();
+    FClearedFile.reset();
     FMenuUndoClear->setEnabled(false);
 }
 

@@ -50,6 +50,28 @@ public:
         FLines.append(HistoryText(HistoryPieces(step)));
         endInsertRows();
     }
+    // Lines read back from the kept file, at once.
+    void AppendSteps(const QList<TCalcStep>& steps) {
+        if (steps.isEmpty())
+            return;
+        const int row = int(FLines.size());
+        beginInsertRows(QModelIndex(), row, row + int(steps.size()) - 1);
+        for (const TCalcStep& step : steps) {
+            FSteps.append(step);
+            FLines.append(HistoryText(HistoryPieces(step)));
+        }
+        endInsertRows();
+    }
+    // Drops the oldest rows beyond count.
+    void KeepNewest(int count) {
+        const int extra = int(FLines.size()) - count;
+        if (extra <= 0)
+            return;
+        beginRemoveRows(QModelIndex(), 0, extra - 1);
+        FSteps.remove(0, extra);
+        FLines.remove(0, extra);
+        endRemoveRows();
+    }
     void Clear() {
         if (FLines.isEmpty())
             return;

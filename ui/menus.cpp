@@ -1,5 +1,7 @@
 // The main menu bar and the handlers that belong to the menu alone.
 #include "About.h"
+#include "historyfile.h"
+#include "historymodel.h"
 #include "settings.h"
 #include "themes.h"
 #include "window.h"
@@ -83,6 +85,10 @@ void TfrmCalc::BuildMenus() {
         AddMenuItem(view, QStringLiteral("Anotar &cada paso"), &TfrmCalc::EveryStepClick, {});
     FMenuEveryStep->setCheckable(true);
     FMenuEveryStep->setChecked(FOptions.FEveryStep);
+    FMenuKeepHistory = AddMenuItem(view, QStringLiteral("Conser&var historial"),
+                                   &TfrmCalc::KeepHistoryClick, {});
+    FMenuKeepHistory->setCheckable(true);
+    FMenuKeepHistory->setChecked(FOptions.FKeepHistory);
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
 
     FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
@@ -158,6 +164,19 @@ void TfrmCalc::EveryStepClick() {
     FOptions.FEveryStep = !FOptions.FEveryStep;
     FMenuEveryStep->setChecked(FOptions.FEveryStep);
     FEngine->SetRecordEveryStep(FOptions.FEveryStep);
+    SaveSettings();
+}
+
+void TfrmCalc::KeepHistoryClick() {
+    FOptions.FKeepHistory = !FOptions.FKeepHistory;
+    FMenuKeepHistory->setChecked(FOptions.FKeepHistory);
+    if (FOptions.FKeepHistory) {
+        // The file goes on from what the panel shows, as if it had been kept
+        // all along; the panel holds no more than the file gives back.
+        FHistoryModel->KeepNewest(FOptions.FHistoryMax);
+        // A file that cannot be written: the option holds for this run.
+        (void)FKeptHistory->Append(FHistoryModel->Lines());
+    }
     SaveSettings();
 }
 

@@ -2,6 +2,7 @@
 #include "window.h"
 #include "calcbutton.h"
 #include "fitwidgets.h"
+#include "historyfile.h"
 #include "historylistview.h"
 #include "historymodel.h"
 #include "numbertext.h"
@@ -64,6 +65,9 @@ TfrmCalc::TfrmCalc(QWidget* parent, const QString& iniPath) : QMainWindow(parent
     ApplyStayOnTop();
     ApplyTheme();
     SyncHistoryFont();
+    FKeptHistory = std::make_unique<TKeptHistory>(FIniPath);
+    if (FOptions.FKeepHistory)
+        LoadKeptHistory();
     UpdateDisplay();
     RestorePlacement();
 

@@ -7,6 +7,7 @@
 #include "ucalcengine.h"
 
 #include <QMainWindow>
+#include <QByteArray>
 #include <QMargins>
 #include <QPointer>
 #include <QString>
@@ -28,6 +29,7 @@ class QShowEvent;
 class QSplitter;
 class QWidget;
 class TCalcButton;
+class TKeptHistory;
 class THistoryModel;
 struct THistoryRows;
 struct TKeyDef;
@@ -87,6 +89,7 @@ public:
     // Menus.
     void ShowHistoryClick();
     void EveryStepClick();
+    void KeepHistoryClick();
     void StayOnTopClick();
     void Show00Click();
     void AboutClick();
@@ -169,6 +172,7 @@ private:
     QMenuBar* FMainMenu = nullptr;
     QAction* FMenuShowHistory = nullptr;
     QAction* FMenuEveryStep = nullptr;
+    QAction* FMenuKeepHistory = nullptr;
     QAction* FMenuUndoClear = nullptr;
     QAction* FMenuStayOnTop = nullptr;
     // Gives the window the stay-on-top hint of FStayOnTop, where the
@@ -185,7 +189,14 @@ private:
     THistoryModel* FHistoryModel = nullptr;
     // What the last Limpiar took, while Deshacer can still give it back.
     std::unique_ptr<THistoryRows> FClearedHistory;
+    // What the last Limpiar took out of the kept file, for Deshacer.
+    std::optional<QByteArray> FClearedFile;
     void DropClearedHistory();
+    // The kept file beside the settings; its lines fill the panel at start.
+    std::unique_ptr<TKeptHistory> FKeptHistory;
+    void LoadKeptHistory();
+    // Shows the newest line, selected.
+    void SelectLastLine();
 
     // BuildUI's four panels, each with what it holds.
     void BuildHistoryPanel();
