@@ -669,7 +669,48 @@ TEST(SaveWholeFile, ANewFileIsTheOwnersToReadAndWriteWhateverTheUmask) {
         EXPECT_EQ(ModeOf(tree.At("cfg")), mode_t(0700));
         EXPECT_EQ(ModeOf(tree.At("cfg/app")), mode_t(0700));
         EXPECT_EQ(ModeOf(tree.At("cfg/app/a.ini")), mode_t(0600));
+        // The kept history beside it follows the settings' rules.
+        ASSERT_TRUE(AppendPrivateLines(QFile::decodeName(tree.At("new/app/h.txt")), "1\n").Ok());
+        EXPECT_EQ(ModeOf(tree.At("new")), mode_t(0700));
+        EXPECT_EQ(ModeOf(tree.At("new/app/h.txt")), mode_t(0600));
     }
+}
+
+ino_t InodeOf(const QByteArray& path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(AppendPrivateLines, AddsAtTheEndOfTheSameFileAndCutsATornLastLineFirst) {
+    TTree tree;
+    const QString path = QFile::decodeName(tree.At("h.txt"));
+    const struct {
+        QByteArray Before;
+        QByteArray After;
+    } cases[] = {
+        {"", "n\r\n"},
+        {"a\r\n", "a\r\nn\r\n"},
+        // A write killed halfway: the torn line goes, never joined to the new one.
+        {"a\r\nhal", "a\r\nn\r\n"},
+        {"a\r\nb\r", "a\r\nn\r\n"},
+        {"torn", "n\r\n"},
+        // Longer than the block read back at a time.
+        {"a\r\n" + QByteArray(10000, 'x'), "a\r\nn\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Before.left(20).toStdString());
+        tree.File("h.txt", c.Before, 0640);
+        const ino_t inode = InodeOf(tree.At("h.txt"));
+        ASSERT_TRUE(AppendPrivateLines(path, "n\r\n").Ok());
+        EXPECT_EQ(ReadFileBytes(path), c.After);
+        EXPECT_EQ(InodeOf(tree.At("h.txt")), inode) << "appended, not replaced";
+        EXPECT_EQ(ModeOf(tree.At("h.txt")), mode_t(0640)) << "an existing file keeps its mode";
+    }
+    // Neither a folder nor a FIFO is taken for the file.
+    tree.Folder("dir.txt");
+    EXPECT_FALSE(AppendPrivateLines(QFile::decodeName(tree.At("dir.txt")), "n\r\n").Ok());
+    ASSERT_EQ(::mkfifo(tree.At("fifo.txt").constData(), 0600), 0);
+    EXPECT_FALSE(AppendPrivateLines(QFile::decodeName(tree.At("fifo.txt")), "n\r\n").Ok());
 }
 
 TEST(SavePrivateFile, MakesFoldersOnlyWhereTheLinkRuleAllows) {
@@ -699,6 +740,10 @@ TEST(SavePrivateFile, RootWritesNothingInAFolderOfAnotherUser) {
     EXPECT_FALSE(
         SavePrivateFile(QFile::decodeName(tree.At("home/.config/calculadora/c.ini")), "1").Ok());
     EXPECT_FALSE(SavePrivateFile(QFile::decodeName(tree.At("home/.config/own.ini")), "1").Ok());
+    EXPECT_FALSE(AppendPrivateLines(QFile::decodeName(tree.At("home/.config/h.txt")), "1\n").Ok());
+    EXPECT_FALSE(
+        AppendPrivateLines(QFile::decodeName(tree.At("home/.config/calculadora/h.txt")), "1\n")
+            .Ok());
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(tree.At("home/.config/calculadora"))));
     EXPECT_EQ(tree.Holding("1"), QList<QByteArray>{});
     // Its own folders, as before.

@@ -42,6 +42,12 @@ TEST_F(Settings, ReadValues) {
         {"[Historial]\nCadaPaso=1", {.FEveryStep = true}},
         {"[Historial]\nCadaPaso=si", {}},
         {"[Ventana]\nSiempreVisible=1", {.FStayOnTop = true}},
+        {"[Historial]\nConservar=1\nMaximo=100", {.FKeepHistory = true, .FHistoryMax = 100}},
+        {"[Historial]\nMaximo=1000000", {.FHistoryMax = 1000000}},
+        // Out of range or not a number: the default, not the nearest bound.
+        {"[Historial]\nMaximo=99", {}},
+        {"[Historial]\nMaximo=1000001", {}},
+        {"[Historial]\nMaximo=mil", {}},
         // The key "Historial" and the section [Historial] do not meet.
         {"[Historial]\nHistorial=0\nAncho=300\n[Opciones]\nAncho=500", {.FHistWidth = 300}},
         {"[Ventana]\nLeft=5\nTop=6\nWidth=700\nHeight=500",
@@ -186,7 +192,9 @@ TEST_F(Settings, HandEditedFileKeepsItsOwnLinesThroughAWrite) {
                                      "[Historial]\r\n"
                                      "TamLetra=10\r\n"
                                      "Ancho=230\r\n"
-                                     "CadaPaso=0\r\n"));
+                                     "CadaPaso=0\r\n"
+                                     "Conservar=0\r\n"
+                                     "Maximo=1000\r\n"));
 }
 
 // Nothing can be created where the folder is a file or the file a folder,
