@@ -47,8 +47,7 @@ const std::array<TLineForm, 9>& LineForms() {
         {QRegularExpression(QStringLiteral("^1/\\(%1\\) = %1$").arg(N)), skReciprocal},
         {QRegularExpression(QStringLiteral("^MS %1 \\(memoria %1\\)$").arg(N)), skMemoryStore},
         {QRegularExpression(QStringLiteral("^M\\+ %1 \\(memoria %1\\)$").arg(N)), skMemoryAdd},
-        {QRegularExpression(QStringLiteral("^M- %1 \\(memoria %1\\)$").arg(N)),
-         skMemorySubtract},
+        {QRegularExpression(QStringLiteral("^M- %1 \\(memoria %1\\)$").arg(N)), skMemorySubtract},
         {QRegularExpression(QStringLiteral("^MC \\(memoria %1\\)$").arg(N)), skMemoryClear},
     }};
     return forms;

@@ -85,8 +85,8 @@ void TfrmCalc::BuildMenus() {
         AddMenuItem(view, QStringLiteral("Anotar &cada paso"), &TfrmCalc::EveryStepClick, {});
     FMenuEveryStep->setCheckable(true);
     FMenuEveryStep->setChecked(FOptions.FEveryStep);
-    FMenuKeepHistory = AddMenuItem(view, QStringLiteral("Conser&var historial"),
-                                   &TfrmCalc::KeepHistoryClick, {});
+    FMenuKeepHistory =
+        AddMenuItem(view, QStringLiteral("Conser&var historial"), &TfrmCalc::KeepHistoryClick, {});
     FMenuKeepHistory->setCheckable(true);
     FMenuKeepHistory->setChecked(FOptions.FKeepHistory);
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});

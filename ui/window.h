@@ -6,8 +6,8 @@
 #include "themes.h"
 #include "ucalcengine.h"
 
-#include <QMainWindow>
 #include <QByteArray>
+#include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
 #include <QString>

@@ -149,8 +149,8 @@ TEST_F(KeptHistory, AppendsMeetingCutsAreNeverLost) {
 
 // A line as the history shows it, under the regional separators in force.
 QString Shown(const TCalcStep& step, const TNumberFormat& format) {
-    return GroupNumbersInText(QString::fromStdString(FormatStep(step, format.Decimal.toStdString())),
-                              format);
+    return GroupNumbersInText(
+        QString::fromStdString(FormatStep(step, format.Decimal.toStdString())), format);
 }
 
 TDecimal D(const char* text) {
@@ -178,7 +178,8 @@ TEST(StepFromHistoryLine, GivesTheStepEveryLineFormShows) {
         {skMemoryClear, opNone, {}, {}, D("0")},
     };
     for (const auto& f : formats) {
-        const ScopedNumberFormat scoped(QString::fromUtf8(f.Decimal), QString::fromUtf8(f.Thousands));
+        const ScopedNumberFormat scoped(QString::fromUtf8(f.Decimal),
+                                        QString::fromUtf8(f.Thousands));
         const TNumberFormat format = TNumberFormat::Current();
         for (const TCalcStep& step : steps) {
             const QString line = Shown(step, format);
@@ -197,8 +198,9 @@ TEST(StepFromHistoryLine, GivesTheStepEveryLineFormShows) {
 
 TEST(StepFromHistoryLine, RefusesWhatNoStepIsWrittenAs) {
     const ScopedNumberFormat scoped(",", ".");
-    for (const char* line : {"", "hola", "1 + 1 = ", "1 + 1 = dos", "1 ^ 2 = 1", "= 5", "MX 1 (memoria 1)",
-                             "M+ 1 (memoria 1", "1 + 1 = 2 extra", "1,2,3 + 1 = 2"}) {
+    for (const char* line :
+         {"", "hola", "1 + 1 = ", "1 + 1 = dos", "1 ^ 2 = 1", "= 5", "MX 1 (memoria 1)",
+          "M+ 1 (memoria 1", "1 + 1 = 2 extra", "1,2,3 + 1 = 2"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(StepFromHistoryLine(QString::fromUtf8(line)));
     }
