@@ -18,6 +18,10 @@ INI="${CALC%/*}/calculadora.ini"
 KEPT="${CALC%/*}/calculadora-historial.txt"
 SAVED="$E2E_TMP/panel.txt"
 
+# The calculator under the locale of the part at hand, with ARGS.
+LOC=es_ES.UTF-8
+start() { e2e_start env "LC_ALL=$LOC" "LANG=$LOC" "$CALC" "$@"; }
+
 # settings KEEP MAX
 settings() {
     printf '[Historial]\r\nConservar=%s\r\nMaximo=%s\r\n[Ventana]\r\nLeft=40\r\nTop=40\r\nWidth=660\r\nHeight=480\r\n' \
@@ -43,7 +47,10 @@ file_is() { # WHAT LINE...
     e2e_wait_until 10 cmp -s "$E2E_TMP/expected" "$KEPT" || e2e_expect_lines "$KEPT" "$what" "$@"
 }
 
-lines_in() { [ -f "$1" ] && grep -c $'\r$' "$1" || echo 0; }
+lines_in() { if [ -f "$1" ]; then grep -c $'\r$' "$1" || true; else echo 0; fi; }
+# Polled: the count is taken afresh on each try.
+kept_at_least() { [ "$(lines_in "$KEPT")" -ge "$1" ]; }
+kept_exactly() { [ "$(lines_in "$KEPT")" -eq "$1" ]; }
 
 # The file holds whole lines only, each of the form typed, ended by CR LF.
 whole_lines() {
@@ -54,16 +61,16 @@ whole_lines() {
 
 # --- es_ES: the lines of one run come back at the next, recalling what they
 # show; Limpiar empties the file and Ctrl+Z gives it back.
-export LC_ALL=es_ES.UTF-8 LANG=es_ES.UTF-8
+LOC=es_ES.UTF-8
 settings 1 1000
 rm -f "$KEPT"
-e2e_start "$CALC"
+start
 xdotool type --delay 20 "3,95+12,5="
 xdotool type --delay 20 "100/3="
 e2e_display_is "33,3333333333333" "100 / 3"
 file_is "es_ES, written at once" "3,95 + 12,5 = 16,45" "100 / 3 = 33,3333333333333"
 e2e_quit
-e2e_start "$CALC"
+start
 panel_is "es_ES, back after a close" "3,95 + 12,5 = 16,45" "100 / 3 = 33,3333333333333"
 # Shift+Tab, Space: the newest line, recalled as it shows.
 xdotool key shift+Tab space
@@ -79,12 +86,12 @@ e2e_quit
 
 # --- en_US: Alt+V, V ticks the item, saved at once; the lines on the panel
 # start the file.
-export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+LOC=en_US.UTF-8
 settings 0 1000
 rm -f "$KEPT"
-e2e_start "$CALC"
+start
 xdotool type --delay 20 "1234+1="
-e2e_display_is "1,235" "en_US before the item"
+e2e_display_is "1235" "en_US before the item"
 [ ! -e "$KEPT" ] || e2e_fail "a file written with the option off"
 xdotool key --clearmodifiers alt+v
 xdotool key v
@@ -93,7 +100,7 @@ e2e_focus "$E2E_WIN" "after the menu"
 xdotool type --delay 20 "2.5*2="
 file_is "en_US" "1,234 + 1 = 1,235" "2.5 * 2 = 5"
 e2e_quit
-e2e_start "$CALC"
+start
 panel_is "en_US, back after a close" "1,234 + 1 = 1,235" "2.5 * 2 = 5"
 e2e_quit
 
@@ -103,22 +110,23 @@ settings 1 100
 rm -f "$KEPT"
 for round in $(seq 1 30); do
     before=$(lines_in "$KEPT")
-    e2e_start "$CALC" --pick "--out=$E2E_TMP/out.txt"
+    start --pick "--out=$E2E_TMP/out.txt"
     xdotool type --delay $((5 + RANDOM % 20)) "1+1=2+1=3+1=4+1=5+1=6+1=7+1=8+1=9+1=" &
     typer=$!
     # Killed once it has written some lines, at a moment the typing decides.
     target=$((before + 1 + RANDOM % 4))
-    e2e_wait_until 20 test "$(lines_in "$KEPT")" -ge "$target" ||
+    e2e_wait_until 20 kept_at_least "$target" ||
         e2e_fail "round $round: no lines written"
     kill -KILL "$E2E_PID"
     wait "$E2E_PID" 2>/dev/null || true
-    kill "$typer" 2>/dev/null || true
-    wait "$typer" 2>/dev/null || true
+    # Typing to its end: a typer killed between a key's press and release
+    # would leave the key held down, repeating into the next window.
+    wait "$typer" || true
     E2E_PID=""
-    whole_lines || e2e_fail "round $round: more than whole lines in the file: $(tail -c 80 "$KEPT" | od -An -c)"
+    whole_lines || e2e_fail "round $round: more than whole lines in the file: $(grep -navx $'[0-9]\\+ + 1 = [0-9]\\+\r' "$KEPT" | od -An -c | head -5)$(tail -c 20 "$KEPT" | od -An -c)"
 done
 # The panel of the next start: the newest 100 lines the file holds.
-e2e_start "$CALC"
+start
 tail -n 100 "$KEPT" | tr -d '\r' >"$E2E_TMP/newest"
 mapfile -t NEWEST <"$E2E_TMP/newest"
 panel_is "after the SIGKILL rounds" "${NEWEST[@]}"
@@ -128,19 +136,19 @@ e2e_quit
 # has cut the file at its start.
 settings 1 100
 rm -f "$KEPT"
-e2e_start "$CALC"
+start
 A_PID=$E2E_PID A_WIN=$E2E_WIN
 type_in() { # WIN KEYS
     e2e_focus "$1" "typing"
     xdotool type --delay 20 "$2"
 }
 type_in "$A_WIN" "1+1=1+1=1+1="
-e2e_wait_until 10 test "$(lines_in "$KEPT")" -eq 3 || e2e_fail "window A: 3 lines expected"
+e2e_wait_until 10 kept_exactly 3 || e2e_fail "window A: 3 lines expected"
 # A file over twice the cap: the next window cuts it to the newest 100.
 for i in $(seq 1 300); do printf '%s + 1 = %s\r\n' "$i" $((i + 1)); done >>"$KEPT"
-e2e_start "$CALC"
+start
 B_PID=$E2E_PID B_WIN=$E2E_WIN
-e2e_wait_until 10 test "$(lines_in "$KEPT")" -eq 100 || e2e_fail "the overfull file was not cut"
+e2e_wait_until 10 kept_exactly 100 || e2e_fail "the overfull file was not cut"
 for round in 1 2 3; do
     type_in "$A_WIN" "2+2="
     type_in "$B_WIN" "3+3="
@@ -149,21 +157,22 @@ expected=()
 for i in $(seq 201 300); do expected+=("$i + 1 = $((i + 1))"); done
 for round in 1 2 3; do expected+=("2 + 2 = 4" "3 + 3 = 6"); done
 file_is "two windows" "${expected[@]}"
-for pid in "$A_PID" "$B_PID"; do
-    E2E_PID=$pid
-    e2e_quit_pid() { kill "$E2E_PID"; e2e_wait_exit 10; }
-    e2e_quit_pid
+for window in "$A_PID $A_WIN" "$B_PID $B_WIN"; do
+    read -r E2E_PID E2E_WIN <<<"$window"
+    e2e_focus "$E2E_WIN" "closing"
+    e2e_quit
 done
 
 # --- A 100,000-line file made by hand: the window comes up with the newest
-# 1000 lines, and the file is cut down to them.
+# 1000 lines, and the file is cut down to them. The panel writes its numbers
+# grouped, as the program writes them (en_US).
 settings 1 1000
 for i in $(seq 1 100000); do printf '%s + 1 = %s\r\n' "$i" $((i + 1)); done >"$KEPT"
-e2e_start "$CALC"
-expected=()
-for i in $(seq 99001 100000); do expected+=("$i + 1 = $((i + 1))"); done
-panel_is "a 100,000-line file" "${expected[@]}"
-file_is "the 100,000-line file cut" "${expected[@]}"
+start
+mapfile -t AS_FILE < <(seq 99001 100000 | awk '{ printf "%d + 1 = %d\n", $1, $1 + 1 }')
+mapfile -t AS_SHOWN < <(printf '%s\n' "${AS_FILE[@]}" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|[ ,]\)/\1,\2\3/;ta')
+panel_is "a 100,000-line file" "${AS_SHOWN[@]}"
+file_is "the 100,000-line file cut" "${AS_FILE[@]}"
 e2e_quit
 
 echo "PASS: the kept roll: back after a close, whole lines after SIGKILL, two windows, a big file, Limpiar undone"
