@@ -25,7 +25,8 @@ ENGINE_ROOT_LINE = "raíz(9) = 3"
 MENUS = {
     "Archivo": ["Guardar historial...", "Imprimir historial...", "Devolver resultado", "Salir"],
     "Edición": ["Deshacer", "Copiar", "Pegar"],
-    "Ver": ["Mostrar historial", "Anotar cada paso", "Limpiar historial", "Letra del historial",
+    "Ver": ["Mostrar historial", "Anotar cada paso", "Conservar historial", "Limpiar historial",
+            "Letra del historial",
             "Mostrar botón 00", "Mostrar botón 000", "Siempre visible", "Apariencia"],
     "Ayuda": ["Acerca de..."],
 }
@@ -261,7 +262,7 @@ def main():
     screenshot(artifacts, "window")
     for menu, path, item in (("archivo", ["alt+a"], "Devolver resultado"),
                              ("ver", ["alt+v"], "Mostrar botón 000"),
-                             ("letra", ["alt+v", "Down", "Down", "Down", "Right"], "Aumentar")):
+                             ("letra", ["alt+v", "Down", "Down", "Down", "Down", "Right"], "Aumentar")):
         focus(window)
         for key in path:
             keys("key", "--clearmodifiers", key)

@@ -370,13 +370,13 @@ def day():
 
     phase("00 key, font")
     # The "00" key and a bigger history font.
-    calc.ver_item(4)
+    calc.ver_item(5)
     calc.show00 = True
     calc.ini_has("Boton00=1")
     calc.click_keys(["5", "00", "*", "3", "="])
     calc.display("1500")
     calc.record("500 * 3 = 1500")
-    calc.key("alt+v", "Down", "Down", "Down", "Right", "Return")  # Letra del historial > Aumentar
+    calc.key("alt+v", "Down", "Down", "Down", "Down", "Right", "Return")  # Letra del historial > Aumentar
     calc.ini_has("TamLetra=11")
     screenshot("03_00_key")
 

@@ -105,6 +105,7 @@ QList<TItem> ExpectedTree() {
         {"", view, {}, kSubmenu, {}, true, nullptr},
         {view, "Mostrar &historial", {Ctrl(Qt::Key_H)}, kCheck, {}, true, nullptr},
         {view, "Anotar &cada paso", {}, kCheck, {}, true, nullptr},
+        {view, "Conser&var historial", {}, kCheck, {}, true, nullptr},
         {view, "&Limpiar historial", {}, kCommand, {}, true, nullptr},
         {view, "&Letra del historial", {}, kSubmenu, {}, true, nullptr},
         {font, "&Aumentar", {Ctrl(Qt::Key_Plus, Qt::KeypadModifier)}, kCommand, {}, true, nullptr},
@@ -270,6 +271,7 @@ TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
         {{"&Edición", "&Pegar"}, "Ctrl+V"},
         {{"&Ver", "Mostrar &historial"}, "Ctrl+H"},
         {{"&Ver", "Anotar &cada paso"}, ""},
+        {{"&Ver", "Conser&var historial"}, ""},
         {{"&Ver", "&Siempre visible"}, ""},
         {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Núm++"},
         {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Núm+-"},
@@ -292,6 +294,7 @@ TEST_F(MenusTest, TicksOnAFirstStart) {
     auto form = NewForm(false, false);
     EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked());
     EXPECT_FALSE(Item(*form, {"&Ver", "Anotar &cada paso"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "Conser&var historial"})->isChecked());
     EXPECT_FALSE(Item(*form, {"&Ver", "&Siempre visible"})->isChecked());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked());
