@@ -2,7 +2,8 @@
 # The Windows program under Wine, driven with real keys: its window shows the
 # keypad, the display and the history; 10,2 − 10 = gives 0,2 under a Spanish
 # format; closing writes calculadora.ini beside the exe; a theme chosen in the
-# menus and a history width written into the file come back at the next start.
+# menus and a history width written into the file come back at the next start;
+# the kept history lies beside the exe and its line comes back.
 #   bash window_test.sh /path/to/calculadora.exe   (through scripts/windows/run-tests.sh)
 set -euo pipefail
 
@@ -90,5 +91,29 @@ e2e_wait_exit 20
 for line in 'Tema=2' 'Ancho=320'; do
     e2e_has_line "$INI" "$line" || e2e_fail "calculadora.ini lacks $line after the second start"
 done
+
+# 4. Ver > Conservar historial (Alt+V, V): the line goes at once into
+# calculadora-historial.txt beside the exe and comes back at the next start,
+# where Limpiar (which leaves an empty panel alone) empties the file and
+# Ctrl+Z gives it back.
+KEPT=$WIN_ROOT/Calculadora/calculadora-historial.txt
+kept_is() { printf '%s' "$1" | cmp -s - "$KEPT"; }
+win_start
+xdotool key --clearmodifiers alt+v
+xdotool key v
+e2e_wait_until 10 e2e_has_line "$INI" "Conservar=1" || e2e_fail "Alt+V, V wrote no Conservar=1"
+e2e_focus "$E2E_WIN" "after the menu"
+xdotool type --delay 40 '2+3='
+e2e_wait_until 10 kept_is $'2 + 3 = 5\r\n' || e2e_fail "kept file: $(od -An -c "$KEPT" 2>&1 | head -3)"
+e2e_close "$E2E_WIN"
+e2e_wait_exit 20
+win_start
+xdotool key --clearmodifiers alt+v
+xdotool key l Return
+e2e_wait_until 10 kept_is "" || e2e_fail "no line came back for Limpiar to take from the file"
+xdotool key --clearmodifiers ctrl+z
+e2e_wait_until 10 kept_is $'2 + 3 = 5\r\n' || e2e_fail "Ctrl+Z did not give the file back"
+e2e_close "$E2E_WIN"
+e2e_wait_exit 20
 
 echo "PASS: the window under Wine, its display and its settings file"
