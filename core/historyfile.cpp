@@ -169,7 +169,8 @@ TKeptLines TKeptHistory::ReadNewest(qsizetype count) const {
     // The first may be the end of a line whose start was not read.
     if (from > 0 && !lines.isEmpty())
         lines.removeFirst();
-    kept.Overfull = lines.size() > 2 * count;
+    // Stopped before the start: a line began before what was read.
+    kept.Overfull = from > 0 || lines.size() > 2 * count;
     for (qsizetype i = std::max<qsizetype>(0, lines.size() - count); i < lines.size(); ++i) {
         QByteArray& line = lines[i];
         if (line.endsWith('\r'))

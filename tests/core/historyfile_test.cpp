@@ -99,6 +99,17 @@ TEST_F(KeptHistory, ABigFileIsReadFromItsEndAcrossBlocks) {
     EXPECT_EQ(kept.Lines.first(), "99001 + 1 = 99002");
     EXPECT_EQ(kept.Lines.last(), "100000 + 1 = 100001");
     EXPECT_TRUE(kept.Overfull);
+
+    // The last block holds exactly twice the count and one line end more
+    // (the 201 newest of 300 lines of 327 bytes): the line begun before the
+    // block makes the file overfull too.
+    const QByteArray line = QByteArray(325, 'x') + "\r\n";
+    WriteBytes(FKept.Path(), line.repeated(300));
+    ASSERT_EQ(line.repeated(300).right(64 * 1024).count('\n'), 201);
+    EXPECT_TRUE(FKept.ReadNewest(100).Overfull);
+    EXPECT_EQ(FKept.ReadNewest(100).Lines.size(), 100);
+    WriteBytes(FKept.Path(), line.repeated(200));
+    EXPECT_FALSE(FKept.ReadNewest(100).Overfull);
 }
 
 TEST_F(KeptHistory, CutsToTheNewestAndTakesAndGivesBack) {
