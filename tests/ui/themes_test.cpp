@@ -196,9 +196,10 @@ TEST_F(ThemeWindowTest, PartsWithoutThemeColours) {
                           QApplication::palette(part).color(QPalette::Button));
             }
         }
-        if (!own)
+        if (!own) {
             EXPECT_EQ(bar->palette().color(QPalette::Window),
                       QApplication::palette(bar).color(QPalette::Window));
+        }
     }
 }
 
