@@ -150,7 +150,8 @@ win_shot() {
 }
 
 # win_ink FILE share R G B     percent of the dump's pixels of that colour
-# win_ink FILE run R G B       the longest row of that colour, in pixels
+# win_ink FILE run R G B [Y0]  the longest row of that colour, in pixels (in
+#                              the rows from Y0 down)
 # win_ink FILE ink X0 R G B    pixels right of column X0 far from that colour
 # win_ink FILE light X0 Y0 X1 Y1  percent of the box's pixels that are light
 #                              (lightness above 160 of 255)
@@ -182,9 +183,9 @@ elif question == "share":
     same = sum(1 for y in range(height) for x in range(width) if at(x, y) == colour)
     print(100 * same // (width * height))
 elif question == "run":
-    colour = tuple(args)
+    colour = tuple(args[:3])
     best = 0
-    for y in range(height):
+    for y in range(args[3] if len(args) > 3 else 0, height):
         run = 0
         for x in range(width):
             run = run + 1 if at(x, y) == colour else 0
