@@ -163,6 +163,14 @@ TCalcTheme GetTheme(int index) {
     return Themes[index];
 }
 
+bool IsDarkTheme(const TCalcTheme& theme) {
+    const TColor c = theme.FormBg;
+    // Rec. 601 luma of the window colour, below the middle grey.
+    const int luma =
+        (299 * int(c & 0xFF) + 587 * int((c >> 8) & 0xFF) + 114 * int((c >> 16) & 0xFF));
+    return luma < 128 * 1000;
+}
+
 TKeyColors KeyColors(const TCalcTheme& theme, qint32 kind) {
     const TKindColors* colors = &DigitColors;
     for (const TKindColors& k : KindColors)

@@ -31,6 +31,9 @@ inline constexpr int ThemeCount = 6;
 
 QString ThemeName(int index);
 TCalcTheme GetTheme(int index);
+// A theme whose window is dark: the parts it does not colour itself (menu
+// bar, push buttons, scroll bars) would stand out light in it.
+bool IsDarkTheme(const TCalcTheme& theme);
 
 // A key's face and caption colours in a theme.
 struct TKeyColors {

@@ -118,6 +118,9 @@ private:
     QAction* AddMenuItem(QMenu* parent, const QString& caption, void (TfrmCalc::*handler)(),
                          const QKeySequence& shortcut);
     void FormClose();
+    // Under a style that ignores palettes, darkens the menu bar, the history's
+    // buttons and its scroll bars in a dark theme.
+    void ApplyDarkParts();
     TCalcButton* AddCalcButton(QWidget* row, const TKeyDef& def);
     // Whether the View menu's options put the key on the keypad.
     bool IsShown(const TKeyDef& key) const;

@@ -12,6 +12,11 @@
 #include <cmath>
 #include <functional>
 
+#ifdef Q_OS_WIN
+#include <dwmapi.h>
+#include <qt_windows.h>
+#endif
+
 namespace {
 
 // The screens' areas that windows may take (taskbars and panels left out),
@@ -52,6 +57,35 @@ protected:
 private:
     std::function<void()> FOnExpose;
 };
+
+// The window's frame, title bar and borders, in the window's own pixels.
+QMargins FrameOf(const QWindow* window) {
+#ifdef Q_OS_WIN
+    // Qt takes the borders of Windows 10 for invisible resize handles and
+    // leaves them out by a fixed guess; where they are drawn (Wine, classic
+    // themes) the frame would overhang the screen. The compositor's bounds
+    // are the frame as drawn, in device pixels like the client's.
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
+    RECT outer{};
+    if (FAILED(DwmGetWindowAttribute(hwnd, DWMWA_EXTENDED_FRAME_BOUNDS, &outer, sizeof outer)) &&
+        !GetWindowRect(hwnd, &outer))
+        return window->frameMargins();
+    RECT client{};
+    POINT origin{0, 0};
+    if (!GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, &origin))
+        return window->frameMargins();
+    // A part of a device pixel counts as a whole one.
+    const qreal ratio = window->devicePixelRatio();
+    const auto logical = [ratio](LONG device) {
+        return device > 0 ? int(std::ceil(device / ratio)) : 0;
+    };
+    return QMargins(logical(origin.x - outer.left), logical(origin.y - outer.top),
+                    logical(outer.right - (origin.x + client.right)),
+                    logical(outer.bottom - (origin.y + client.bottom)));
+#else
+    return window->frameMargins();
+#endif
+}
 
 } // namespace
 
@@ -156,7 +190,7 @@ void TfrmCalc::FitOnScreen() {
         delete FExposeWatch;
         return;
     }
-    const QMargins frame = handle->frameMargins();
+    const QMargins frame = FrameOf(handle);
     if (FFittedFrame == frame)
         return;
     FFittedFrame = frame;

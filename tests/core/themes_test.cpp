@@ -47,4 +47,16 @@ TEST(ThemeData, DistinctiveColours) {
     }
 }
 
+// The themes whose menu bar, buttons and scroll bars must be darkened too.
+TEST(ThemeData, DarkThemes) {
+    const bool dark[] = {false, false, true, true, false, true};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(IsDarkTheme(GetTheme(i)), dark[i]) << ThemeName(i).toStdString();
+    TCalcTheme grey;
+    grey.FormBg = RGBColor(127, 127, 127);
+    EXPECT_TRUE(IsDarkTheme(grey));
+    grey.FormBg = RGBColor(129, 129, 129);
+    EXPECT_FALSE(IsDarkTheme(grey));
+}
+
 } // namespace

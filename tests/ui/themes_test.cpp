@@ -14,6 +14,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,13 +156,51 @@ TEST_F(ThemeWindowTest, ColorButtonsTouchesOnlyKeysAndReachesNestedOnes) {
     EXPECT_FALSE(inner->autoFillBackground());
 }
 
-TEST_F(ThemeWindowTest, MenuBarKeepsTheDefaultLook) {
-    Choose(2);
-    QMenuBar* bar = Form->findChild<QMenuBar*>();
-    if (!bar)
-        GTEST_SKIP() << "no menu bar";
-    EXPECT_EQ(bar->palette().color(QPalette::Window),
-              QApplication::palette(bar).color(QPalette::Window));
+// Windows' own style paints the menu bar, push buttons and scroll bars light
+// whatever the palette: there a dark theme gives them Fusion and colours of
+// its own, and a light theme gives the default look back. Elsewhere they
+// always keep the default look.
+TEST_F(ThemeWindowTest, PartsWithoutThemeColours) {
+#ifdef Q_OS_WIN
+    const bool ownLookInDark = true;
+#else
+    const bool ownLookInDark = false;
+#endif
+    auto* bar = Form->findChild<QMenuBar*>();
+    QPushButton* clear = nullptr;
+    for (QPushButton* button : Form->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Limpiar"))
+            clear = button;
+    auto* list = Form->findChild<QListView*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(list, nullptr);
+    QScrollBar* scroll = list->verticalScrollBar();
+
+    // Dark after light, dark after dark and light after dark.
+    for (int i : {2, 0, 3, 5, 1, 4, 3, 0}) {
+        Choose(i);
+        const TCalcTheme t = GetTheme(i);
+        const bool own = ownLookInDark && IsDarkTheme(t);
+        for (QWidget* part : {static_cast<QWidget*>(bar), static_cast<QWidget*>(clear),
+                              static_cast<QWidget*>(scroll)}) {
+            SCOPED_TRACE(t.Name.toStdString() + " " + part->metaObject()->className());
+            EXPECT_EQ(part->testAttribute(Qt::WA_SetStyle), own);
+            if (own) {
+                EXPECT_EQ(part->style()->name().toLower(), QStringLiteral("fusion"));
+                EXPECT_EQ(part->palette().color(QPalette::ButtonText), ToQColor(t.DigitText));
+                EXPECT_LT(part->palette().color(QPalette::Window).lightness(), 128);
+            } else {
+                EXPECT_EQ(part->style(), QApplication::style());
+                EXPECT_EQ(part->palette().color(QPalette::Button),
+                          QApplication::palette(part).color(QPalette::Button));
+            }
+        }
+        if (!own) {
+            EXPECT_EQ(bar->palette().color(QPalette::Window),
+                      QApplication::palette(bar).color(QPalette::Window));
+        }
+    }
 }
 
 // Pixels on screen, not properties: the window is grabbed in every theme.

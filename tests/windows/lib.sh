@@ -150,8 +150,11 @@ win_shot() {
 }
 
 # win_ink FILE share R G B     percent of the dump's pixels of that colour
-# win_ink FILE run R G B       the longest row of that colour, in pixels
+# win_ink FILE run R G B [Y0]  the longest row of that colour, in pixels (in
+#                              the rows from Y0 down)
 # win_ink FILE ink X0 R G B    pixels right of column X0 far from that colour
+# win_ink FILE light X0 Y0 X1 Y1  percent of the box's pixels that are light
+#                              (lightness above 160 of 255)
 # win_ink FILE display         the columns of the display box's text, or
 #                              "None None" (the box is the first white one
 #                              below the menu bar, which is white too)
@@ -170,14 +173,19 @@ if question == "display":
         top += 1
     box = display_box(at, 0, top, width, height - top)
     print(*ink_columns(at, *box))
+elif question == "light":
+    x0, y0, x1, y1 = args
+    box = [at(x, y) for y in range(max(y0, 0), min(y1, height)) for x in range(max(x0, 0), min(x1, width))]
+    light = sum(1 for p in box if (max(p) + min(p)) / 2 > 160)
+    print(100 * light // max(len(box), 1))
 elif question == "share":
     colour = tuple(args)
     same = sum(1 for y in range(height) for x in range(width) if at(x, y) == colour)
     print(100 * same // (width * height))
 elif question == "run":
-    colour = tuple(args)
+    colour = tuple(args[:3])
     best = 0
-    for y in range(height):
+    for y in range(args[3] if len(args) > 3 else 0, height):
         run = 0
         for x in range(width):
             run = run + 1 if at(x, y) == colour else 0

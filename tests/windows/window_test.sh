@@ -19,6 +19,8 @@ EQUALS_KEY="0 120 215"
 WHITE="255 255 255"
 DARK_FORM="32 32 36"
 DARK_HISTORY="28 28 32"
+# Below the menu bar, whose bottom line may have the list's colour.
+LIST_TOP=40
 
 # 1. A first start without a settings file.
 win_start
@@ -67,10 +69,10 @@ e2e_wait_until 10 e2e_has_line "$INI" "Tema=2" || e2e_fail "choosing Oscuro wrot
 dark() {
     win_dump "$E2E_WIN" "$SHOT"
     [ "$(win_ink "$SHOT" share $DARK_FORM)" -ge 10 ] &&
-        [ "$(win_ink "$SHOT" run $DARK_HISTORY)" -ge 100 ]
+        [ "$(win_ink "$SHOT" run $DARK_HISTORY $LIST_TOP)" -ge 100 ]
 }
 e2e_wait_until 10 dark || e2e_fail "the window did not turn dark"
-panel_before=$(win_ink "$SHOT" run $DARK_HISTORY)
+panel_before=$(win_ink "$SHOT" run $DARK_HISTORY $LIST_TOP)
 win_shot "$E2E_WIN" windows-window-dark
 e2e_close "$E2E_WIN"
 e2e_wait_exit 20
@@ -82,7 +84,7 @@ sed -i 's/^Ancho=230\r$/Ancho=320\r/' "$INI"
 e2e_has_line "$INI" "Ancho=320" || e2e_fail "could not edit calculadora.ini"
 win_start
 e2e_wait_until 10 dark || e2e_fail "the second start did not read the theme"
-panel_after=$(win_ink "$SHOT" run $DARK_HISTORY)
+panel_after=$(win_ink "$SHOT" run $DARK_HISTORY $LIST_TOP)
 grown=$((panel_after - panel_before))
 [ "$grown" -ge 80 ] && [ "$grown" -le 100 ] ||
     e2e_fail "the history list is ${panel_after}px wide, ${panel_before}px at Ancho=230"
