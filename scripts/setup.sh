@@ -140,7 +140,6 @@ windows)
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/scripts/windows/mingw-toolchain.cmake" \
         -DBID_INCLUDE_DIR="$bid/include" -DBID_LIBRARY="$bid/lib/libbid128.a" \
-        -DCALC_BUILD_BENCH=OFF \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" >/dev/null
     cmake --build "$wbuild" --parallel "$jobs"
     bash "$root/scripts/windows/run-tests.sh" "$wbuild" "$@"
