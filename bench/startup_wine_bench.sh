@@ -5,7 +5,10 @@
 # and one Wine server (bench/startup_rounds.py): wall time from `wine` to the
 # window's map, CPU time of the program's threads at the map plus what the
 # Wine server spent meanwhile, resident memory half a second later.
-#   bash bench/startup_wine_bench.sh BUILD_WINDOWS [ROUNDS]   (default 15)
+#   bash bench/startup_wine_bench.sh BUILD_WINDOWS [ROUNDS [NAME PROGRAM...]...]
+# (default 15 rounds). Each NAME with a PROGRAM line ("bareqt.exe --texts")
+# adds a program started from the same folder; BENCH_EXTRA_FILES lists files
+# copied into the folder first (variants of the exe being compared).
 #   bash bench/startup_wine_bench.sh BUILD_WINDOWS trace
 # trace starts each program once with WINEDEBUG=$BENCH_WINEDEBUG (default
 # +loaddll,+timestamp) and keeps Wine's log up to the window's map in
@@ -16,6 +19,7 @@ set -euo pipefail
 
 BUILD=$(cd "${1:?usage: startup_wine_bench.sh BUILD_WINDOWS [ROUNDS]}" && pwd)
 ROUNDS=${2:-${BENCH_ROUNDS:-15}}
+shift $(($# < 2 ? $# : 2))
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ -f "$BUILD/calculadora-windows/calculadora.exe" ] || { echo "no calculadora-windows in $BUILD" >&2; exit 1; }
 [ -f "$BUILD/bareqt.exe" ] || { echo "no bareqt.exe in $BUILD" >&2; exit 1; }
@@ -54,25 +58,35 @@ exec {holdfd}>"$hold"
 folder=$WINEPREFIX/drive_c/Banco
 cp -r "$BUILD/calculadora-windows" "$folder"
 x86_64-w64-mingw32-strip --strip-unneeded -o "$folder/bareqt.exe" "$BUILD/bareqt.exe"
+for file in ${BENCH_EXTRA_FILES:-}; do cp "$file" "$folder/"; done
+programs=(calculadora "wine 'C:\\Banco\\calculadora.exe'" "bare Qt" "wine 'C:\\Banco\\bareqt.exe'")
+while [ $# -ge 2 ]; do
+    exe=${2%% *}
+    programs+=("$1" "wine 'C:\\Banco\\$exe'${2#"$exe"}")
+    shift 2
+done
 
 if [ "$ROUNDS" = trace ]; then
     mkdir -p "$BUILD/wine-trace"
-    for name in calculadora bareqt; do
-        log=$BUILD/wine-trace/$name.log
-        (cd "$folder" && WINEDEBUG=${BENCH_WINEDEBUG:-+loaddll,+timestamp} \
-            exec wine "C:\\Banco\\$name.exe" 2>"$log") &
-        pid=$!
-        e2e_wait_until 60 xdotool search --onlyvisible --pid "$pid" ||
-            e2e_fail "$name: no window"
+    # start NAME WINEDEBUG LOG: the program until its window shows.
+    start() {
+        (cd "$folder" && WINEDEBUG=$2 exec wine "C:\\Banco\\$1.exe" 2>"$3") &
+        local pid=$!
+        e2e_wait_until 60 xdotool search --onlyvisible --pid "$pid" || e2e_fail "$1: no window"
         kill "$pid"
         wait "$pid" || true
+    }
+    # The first window in a Wine folder also starts its desktop: one
+    # untraced start first.
+    start bareqt -all /dev/null
+    for name in calculadora bareqt; do
+        log=$BUILD/wine-trace/$name.log
+        start "$name" "${BENCH_WINEDEBUG:-+loaddll,+timestamp}" "$log"
         echo "$log: $(grep -c 'Loaded' "$log") loads"
     done
     exit 0
 fi
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 "$HERE/startup_rounds.py" --cwd="$folder" --server-pid="$server" "$ROUNDS" \
-    calculadora "wine 'C:\\Banco\\calculadora.exe'" \
-    "bare Qt" "wine 'C:\\Banco\\bareqt.exe'"
+python3 "$HERE/startup_rounds.py" --cwd="$folder" --server-pid="$server" "$ROUNDS" "${programs[@]}"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
