@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up rounds under the X display in $DISPLAY.
 
-  startup_rounds.py [--cwd=DIR] [--server-pid=PID] ROUNDS SUBJECT COMMAND
+  startup_rounds.py [--cwd=DIR] [--server-pid=PID,...] ROUNDS SUBJECT COMMAND
                     REFERENCE COMMAND [REFERENCE COMMAND...]
 
 Each round starts every program once, in an order that changes from round to
@@ -11,19 +11,22 @@ are read), wall time from launch to the map, and resident memory half a
 second later. Prints medians with quartiles, and the median and quartiles of
 the per-round ratios of the subject to each reference. A COMMAND is split
 like a shell command line; the program runs in its own folder, or in DIR.
-With --server-pid the CPU time that process (a display or Wine server) spent
-from the launch to the map is added to each run's CPU time.
+With --server-pid the CPU time those processes (the X server, Wine's server)
+spent from the launch to the map is added to each run's CPU time.
+BENCH_DEBUG=1 names each window that ended a run on standard error;
+BENCH_RAW=FILE keeps every run's figures there as JSON, by program.
 """
-import ctypes, glob, os, select, shlex, signal, statistics, subprocess, sys, time
+import ctypes, glob, json, os, select, shlex, signal, statistics, subprocess, sys, time
 
 args = sys.argv[1:]
-workdir = server = None
+workdir = None
+servers = []
 while args and args[0].startswith("--"):
     option, _, value = args.pop(0).partition("=")
     if option == "--cwd":
         workdir = value
     elif option == "--server-pid":
-        server = int(value)
+        servers = [int(pid) for pid in value.split(",")]
     else:
         sys.exit(__doc__)
 if len(args) < 5 or len(args) % 2 == 0:
@@ -89,7 +92,7 @@ def rss_kib(pid):
 
 def run(argv):
     drain()
-    server_before = cpu_ms(server) if server else 0
+    servers_before = sum(cpu_ms(pid) for pid in servers)
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             cwd=workdir or os.path.dirname(argv[0]))
@@ -113,8 +116,7 @@ def run(argv):
                 print("mapped", hex(ev.xmap.window), name.value, file=sys.stderr)
             break
     cpu = cpu_ms(proc.pid)
-    if server:
-        cpu += cpu_ms(server) - server_before
+    cpu += sum(cpu_ms(pid) for pid in servers) - servers_before
     os.kill(proc.pid, signal.SIGCONT)
     # Let the first paint and the event loop settle before reading memory.
     time.sleep(0.5)
@@ -132,6 +134,10 @@ for i in range(rounds):
         order.reverse()
     for name in order:
         results[name].append(run(programs[name]))
+
+if os.environ.get("BENCH_RAW"):
+    with open(os.environ["BENCH_RAW"], "w") as f:
+        json.dump(results, f)
 
 def spread(values):
     q1, med, q3 = statistics.quantiles(values, n=4, method="inclusive")

@@ -88,5 +88,5 @@ if [ "$ROUNDS" = trace ]; then
 fi
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 "$HERE/startup_rounds.py" --cwd="$folder" --server-pid="$server" "$ROUNDS" "${programs[@]}"
+python3 "$HERE/startup_rounds.py" --cwd="$folder" --server-pid="$server,$E2E_XVFB_PID" "$ROUNDS" "${programs[@]}"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
