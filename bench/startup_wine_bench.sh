@@ -4,7 +4,8 @@
 # the same Qt DLLs and plugins. Alternating rounds under one private X server
 # and one Wine server (bench/startup_rounds.py): wall time from `wine` to the
 # window's map, CPU time of the program's threads at the map plus what the
-# Wine server spent meanwhile, resident memory half a second later.
+# Wine server and the X server spent meanwhile, resident memory half a
+# second later.
 #   bash bench/startup_wine_bench.sh BUILD_WINDOWS [ROUNDS [NAME PROGRAM...]...]
 # (default 15 rounds). Each NAME with a PROGRAM line ("bareqt.exe --texts")
 # adds a program started from the same folder; BENCH_EXTRA_FILES lists files
