@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Start-up rounds under the X display in $DISPLAY.
 
-  startup_rounds.py ROUNDS SUBJECT COMMAND REFERENCE COMMAND [REFERENCE COMMAND...]
+  startup_rounds.py [--cwd=DIR] [--server-pid=PID,...] ROUNDS SUBJECT COMMAND
+                    REFERENCE COMMAND [REFERENCE COMMAND...]
 
 Each round starts every program once, in an order that changes from round to
 round. For each run: CPU time of all threads when the first top-level window
@@ -9,14 +10,29 @@ maps (the program is stopped on the map event while its threads' run times
 are read), wall time from launch to the map, and resident memory half a
 second later. Prints medians with quartiles, and the median and quartiles of
 the per-round ratios of the subject to each reference. A COMMAND is split
-like a shell command line; the program runs in its own folder.
+like a shell command line; the program runs in its own folder, or in DIR.
+With --server-pid the CPU time those processes (the X server, Wine's server)
+spent from the launch to the map is added to each run's CPU time.
+BENCH_DEBUG=1 names each window that ended a run on standard error;
+BENCH_RAW=FILE keeps every run's figures there as JSON, by program.
 """
-import ctypes, glob, os, select, shlex, signal, statistics, subprocess, sys, time
+import ctypes, glob, json, os, select, shlex, signal, statistics, subprocess, sys, time
 
-if len(sys.argv) < 6 or len(sys.argv) % 2:
+args = sys.argv[1:]
+workdir = None
+servers = []
+while args and args[0].startswith("--"):
+    option, _, value = args.pop(0).partition("=")
+    if option == "--cwd":
+        workdir = value
+    elif option == "--server-pid":
+        servers = [int(pid) for pid in value.split(",")]
+    else:
+        sys.exit(__doc__)
+if len(args) < 5 or len(args) % 2 == 0:
     sys.exit(__doc__)
-rounds = int(sys.argv[1])
-programs = {name: shlex.split(command) for name, command in zip(sys.argv[2::2], sys.argv[3::2])}
+rounds = int(args[0])
+programs = {name: shlex.split(command) for name, command in zip(args[1::2], args[2::2])}
 names = list(programs)
 subject, references = names[0], names[1:]
 
@@ -39,6 +55,7 @@ class MapEvent(ctypes.Structure):
 class Event(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("xmap", MapEvent), ("pad", ctypes.c_long * 24)]
 
+x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
 MAP_NOTIFY = 19
 SUBSTRUCTURE_NOTIFY = 1 << 19
@@ -75,9 +92,10 @@ def rss_kib(pid):
 
 def run(argv):
     drain()
+    servers_before = sum(cpu_ms(pid) for pid in servers)
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            cwd=os.path.dirname(argv[0]))
+                            cwd=workdir or os.path.dirname(argv[0]))
     ev = Event()
     deadline = start + 30
     while True:
@@ -92,8 +110,13 @@ def run(argv):
             # Freeze the program so the CPU read stops at the map.
             os.kill(proc.pid, signal.SIGSTOP)
             mapped = time.perf_counter()
+            if os.environ.get("BENCH_DEBUG"):
+                name = ctypes.c_char_p()
+                x.XFetchName(display, ctypes.c_ulong(ev.xmap.window), ctypes.byref(name))
+                print("mapped", hex(ev.xmap.window), name.value, file=sys.stderr)
             break
     cpu = cpu_ms(proc.pid)
+    cpu += sum(cpu_ms(pid) for pid in servers) - servers_before
     os.kill(proc.pid, signal.SIGCONT)
     # Let the first paint and the event loop settle before reading memory.
     time.sleep(0.5)
@@ -111,6 +134,10 @@ for i in range(rounds):
         order.reverse()
     for name in order:
         results[name].append(run(programs[name]))
+
+if os.environ.get("BENCH_RAW"):
+    with open(os.environ["BENCH_RAW"], "w") as f:
+        json.dump(results, f)
 
 def spread(values):
     q1, med, q3 = statistics.quantiles(values, n=4, method="inclusive")

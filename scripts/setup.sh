@@ -14,6 +14,9 @@
 #                    and installer, and runs its tests under Wine, in build-windows
 #                    (the first run also builds Qt for Windows: about half an
 #                    hour on two cores)
+#   windows-bench [rounds]  cross-builds the Windows program and the bare Qt
+#                    window in build-windows and compares their start-up under
+#                    Wine (bench/startup_wine_bench.sh)
 set -euo pipefail
 
 mode=${1:-test}
@@ -40,7 +43,7 @@ fi
 if [ "$mode" = bench ]; then
     packages+=(valgrind)
 fi
-if [ "$mode" = windows ]; then
+if [ "$mode" = windows ] || [ "$mode" = windows-bench ]; then
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         wine wine64 nsis dpkg-dev locales)
 fi
@@ -130,7 +133,7 @@ sanitize)
     export CALC_SOAK_COMMANDS=${CALC_SOAK_COMMANDS:-1000000}
     ctest --output-on-failure --timeout 900 "$@"
     ;;
-windows)
+windows | windows-bench)
     wbuild=${CALC_WINDOWS_BUILD_DIR:-$root/build-windows}
     # Built once into ~/.cache/calculadora-windows, then reused.
     echo "Qt for Windows (the first time about half an hour on two cores)..."
@@ -140,13 +143,16 @@ windows)
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/scripts/windows/mingw-toolchain.cmake" \
         -DBID_INCLUDE_DIR="$bid/include" -DBID_LIBRARY="$bid/lib/libbid128.a" \
-        -DCALC_BUILD_BENCH=OFF \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" >/dev/null
+    if [ "$mode" = windows-bench ]; then
+        cmake --build "$wbuild" --parallel "$jobs" --target windows_package bareqt
+        exec bash "$root/bench/startup_wine_bench.sh" "$wbuild" "$@"
+    fi
     cmake --build "$wbuild" --parallel "$jobs"
     bash "$root/scripts/windows/run-tests.sh" "$wbuild" "$@"
     ;;
 *)
-    echo "usage: $0 run|test|bench|package|soak [n]|fuzz [seconds]|sanitize|windows" >&2
+    echo "usage: $0 run|test|bench|package|soak [n]|fuzz [seconds]|sanitize|windows|windows-bench [rounds]" >&2
     exit 2
     ;;
 esac
