@@ -1,6 +1,7 @@
 // Colour themes on the window: how they are painted and what choosing one
 // from the menu does.
 #include "calcbutton.h"
+#include "decimaltext.h"
 #include "testutil.h"
 #include "themes.h"
 #include "window.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -151,6 +153,23 @@ TEST_F(ThemeWindowTest, ColorButtonsTouchesOnlyKeysAndReachesNestedOnes) {
     EXPECT_EQ(insideKey->FaceColor(), t.MemoryBg);
     EXPECT_EQ(label->palette(), labelPalette);
     EXPECT_FALSE(inner->autoFillBackground());
+}
+
+// A user reading back through a long history keeps the line in view.
+TEST_F(ThemeWindowTest, ChoosingAThemeKeepsTheHistoryWhereItWasScrolled) {
+    for (int i = 1; i <= 200; ++i)
+        Form->AddHistory(OpStep(std::to_string(i), opAdd, "0", std::to_string(i)));
+    QScrollBar* bar = HistoryList(Form.get())->verticalScrollBar();
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 100);
+    const int middle = bar->maximum() / 2;
+    bar->setValue(middle);
+    QCoreApplication::processEvents();
+    for (int theme : {2, 5, 0}) {
+        SCOPED_TRACE(theme);
+        Choose(theme);
+        EXPECT_EQ(bar->value(), middle);
+    }
 }
 
 TEST_F(ThemeWindowTest, MenuBarKeepsTheDefaultLook) {
