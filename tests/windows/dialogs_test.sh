@@ -2,9 +2,9 @@
 # The dialogs of the Windows program under Wine, opened with real keys: a
 # message box of Qt's own speaks Spanish down to its button (Qt's catalogue,
 # loaded from translations\ beside the exe); the save dialog of the history
-# is Windows' own, titled by the program, proposes historial.txt, starts in
-# the user's Documents the first time, saves under a typed path with blanks
-# and "ñ", and starts in that folder the next time. Each dialog is captured
+# is Windows' own, titled by the program, proposes historial.txt, saves
+# under a typed path with blanks and "ñ", starts in that folder the next time
+# and, with no folder kept, in the user's Documents. Each dialog is captured
 # alone.
 #   bash dialogs_test.sh /path/to/calculadora.exe   (through scripts/windows/run-tests.sh)
 set -euo pipefail
@@ -39,33 +39,16 @@ grep -qx 'Aceptar *' <<<"$copied" || e2e_fail "the box's button, not Qt's Spanis
 xdotool key Return
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the message box stayed open"
 
-# 2. Saving the history through Windows' own save dialog. The first time it
-# starts in the user's Documents, not in the program's folder it was started
-# from: the proposed name lands there.
+# 2. Saving the history through Windows' own save dialog.
 e2e_focus "$MAIN"
 xdotool type --delay 40 '2+3='
+xdotool key --clearmodifiers ctrl+s
+dialog '^Guardar historial$'
 # Windows' name box has no Ctrl+A: the text is selected from its end.
 name_box_holds() {
     xdotool key --clearmodifiers End shift+Home ctrl+c
     e2e_clipboard_is "$1"
 }
-# The user's Documents as Wine keeps it (a link into the Unix home, maybe).
-DOCS=$(readlink -f "$WINEPREFIX/drive_c/users/$(ls "$WINEPREFIX/drive_c/users" | grep -vx Public | head -1)/Documents")
-[ -d "$DOCS" ] || e2e_fail "no Documents folder in the Wine folder"
-rm -f "$DOCS/historial.txt"
-xdotool key --clearmodifiers ctrl+s
-dialog '^Guardar historial$'
-e2e_wait_until 10 name_box_holds historial.txt ||
-    e2e_fail "the save dialog proposes [$(e2e_clipboard)], not historial.txt"
-xdotool key Return
-e2e_wait_until 20 test -s "$DOCS/historial.txt" ||
-    e2e_fail "the first save did not start in Documents: $(ls "$WIN_ROOT/Calculadora")"
-rm -f "$DOCS/historial.txt"
-e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
-
-e2e_focus "$MAIN"
-xdotool key --clearmodifiers ctrl+s
-dialog '^Guardar historial$'
 e2e_wait_until 10 name_box_holds historial.txt ||
     e2e_fail "the save dialog proposes [$(e2e_clipboard)], not historial.txt"
 # Answering keys, it has painted all its parts.
@@ -78,15 +61,20 @@ e2e_wait_until 20 test -s "$SAVED" || e2e_fail "the history was not saved: $(ls 
 e2e_expect_bytes "$SAVED" "2 + 3 = 5" "the saved history"
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
 
+# save_bare NAME: Ctrl+S, NAME typed over the proposed one, Return.
+save_bare() {
+    e2e_focus "$MAIN"
+    xdotool key --clearmodifiers ctrl+s
+    dialog '^Guardar historial$'
+    e2e_wait_until 10 name_box_holds historial.txt ||
+        e2e_fail "the save dialog proposes [$(e2e_clipboard)], not historial.txt"
+    xdotool type --delay 30 "$1"
+    e2e_wait_until 10 name_box_holds "$1" || e2e_fail "the name box holds [$(e2e_clipboard)]"
+    xdotool key Return
+}
+
 # 3. The next save starts in the folder of the last one: a bare name lands there.
-e2e_focus "$MAIN"
-xdotool key --clearmodifiers ctrl+s
-dialog '^Guardar historial$'
-e2e_wait_until 10 name_box_holds historial.txt ||
-    e2e_fail "the save dialog proposes [$(e2e_clipboard)], not historial.txt"
-xdotool type --delay 30 "otro.txt"
-e2e_wait_until 10 name_box_holds otro.txt || e2e_fail "the name box holds [$(e2e_clipboard)]"
-xdotool key Return
+save_bare otro.txt
 e2e_wait_until 20 test -s "$FOLDER/otro.txt" ||
     e2e_fail "the second save did not start in the last folder: $(ls "$FOLDER")"
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
@@ -95,4 +83,23 @@ e2e_focus "$MAIN"
 e2e_close "$MAIN"
 e2e_wait_exit 20
 [ "$E2E_RC" = 0 ] || e2e_fail "closed: exit code $E2E_RC"
+
+# 4. With no folder kept, the save starts in the user's Documents, not in the
+# program's folder it was started from (Wine's Documents may be the Unix home:
+# a name of this test's own).
+rm -f "$WIN_ROOT/Calculadora/calculadora.ini"
+DOCS=$(readlink -f "$WINEPREFIX/drive_c/users/$(ls "$WINEPREFIX/drive_c/users" | grep -vx Public | head -1)/Documents")
+[ -d "$DOCS" ] || e2e_fail "no Documents folder in the Wine folder"
+FIRST="calculadora-prueba-$$.txt"
+win_start
+MAIN=$E2E_WIN
+xdotool type --delay 40 '2+3='
+save_bare "$FIRST"
+e2e_wait_until 20 test -s "$DOCS/$FIRST" ||
+    e2e_fail "the first save did not start in Documents ($DOCS): $(ls "$WIN_ROOT/Calculadora")"
+rm -f "$DOCS/$FIRST"
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
+e2e_focus "$MAIN"
+e2e_close "$MAIN"
+e2e_wait_exit 20
 echo "PASS: Qt's message box in Spanish, Windows' save dialog under Wine"
