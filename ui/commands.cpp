@@ -150,7 +150,21 @@ bool TfrmCalc::TriggerMissedShortcut(const QKeyEvent& key) {
     // Ctrl+Intro would be lost.
     if (!(key.modifiers() & HeldModifiers))
         return false;
-    const QKeySequence pressed(key.keyCombination());
+    if (TriggerShortcut(QKeySequence(key.keyCombination())))
+        return true;
+    // A sign typed with Mayús (+ is Mayús+= on a US keyboard) is the sign's
+    // shortcut: Ctrl+Mayús+= is Ctrl++. Letters keep their Mayús.
+    const int sign = key.key();
+    const bool isSign = sign > Qt::Key_Space && sign <= Qt::Key_AsciiTilde &&
+                        !(sign >= Qt::Key_0 && sign <= Qt::Key_9) &&
+                        !(sign >= Qt::Key_A && sign <= Qt::Key_Z);
+    if (isSign && (key.modifiers() & Qt::ShiftModifier) && (key.modifiers() & Qt::ControlModifier))
+        return TriggerShortcut(
+            QKeySequence(QKeyCombination(key.modifiers() & ~Qt::ShiftModifier, Qt::Key(sign))));
+    return false;
+}
+
+bool TfrmCalc::TriggerShortcut(const QKeySequence& pressed) {
     for (QAction* action : findChildren<QAction*>()) {
         if (action->isEnabled() && action->shortcuts().contains(pressed)) {
             action->trigger();

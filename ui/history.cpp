@@ -8,12 +8,14 @@
 #include "window.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -34,6 +36,17 @@ public:
 private:
     QWidget* FWidget;
 };
+
+// The last folder saved to while it is there, else the user's documents:
+// never the working folder, which from a shortcut is the program's own.
+QString FirstSaveFolder(const QString& last) {
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
 
 } // namespace
 
@@ -152,8 +165,7 @@ void TfrmCalc::SaveHistoryClick() {
         dialog.setDefaultSuffix(QStringLiteral("txt"));
         // The last folder comes from the program's own settings: Qt keeps
         // none of its own (see SetUpApplication).
-        if (!FOptions.FSaveFolder.isEmpty() && QFileInfo(FOptions.FSaveFolder).isDir())
-            dialog.setDirectory(FOptions.FSaveFolder);
+        dialog.setDirectory(FirstSaveFolder(FOptions.FSaveFolder));
         dialog.selectFile(QStringLiteral("historial.txt"));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;

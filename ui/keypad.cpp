@@ -46,8 +46,7 @@ TCalcButton* TfrmCalc::AddCalcButton(QWidget* row, const TKeyDef& def) {
     key->FKind = def.Kind;
     key->FCommand = def.Command;
     key->setCursor(Qt::PointingHandCursor);
-    if (*def.Hint)
-        key->setToolTip(ShownHint(def));
+    key->setToolTip(ShownHint(def));
     key->setAccessibleName(QString::fromUtf8(def.SpokenName));
     // Equal widths whatever the caption.
     key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

@@ -145,6 +145,7 @@ const TKeyDef Keys[] = {
      .Command = 7,
      .Call = Digits<7>,
      .Keyboard = On(Type('7'), Pad(Qt::Key_Home)),
+     .KeyName = "7",
      .SpokenName = "Siete"},
     {.Row = 2,
      .Caption = "8",
@@ -152,6 +153,7 @@ const TKeyDef Keys[] = {
      .Command = 8,
      .Call = Digits<8>,
      .Keyboard = On(Type('8'), Pad(Qt::Key_Up)),
+     .KeyName = "8",
      .SpokenName = "Ocho"},
     {.Row = 2,
      .Caption = "9",
@@ -159,6 +161,7 @@ const TKeyDef Keys[] = {
      .Command = 9,
      .Call = Digits<9>,
      .Keyboard = On(Type('9'), Pad(Qt::Key_PageUp)),
+     .KeyName = "9",
      .SpokenName = "Nueve"},
     {.Row = 2,
      .Caption = "\u00D7",
@@ -184,6 +187,7 @@ const TKeyDef Keys[] = {
      .Command = 4,
      .Call = Digits<4>,
      .Keyboard = On(Type('4'), Pad(Qt::Key_Left)),
+     .KeyName = "4",
      .SpokenName = "Cuatro"},
     {.Row = 3,
      .Caption = "5",
@@ -191,6 +195,7 @@ const TKeyDef Keys[] = {
      .Command = 5,
      .Call = Digits<5>,
      .Keyboard = On(Type('5'), Pad(Qt::Key_Clear)),
+     .KeyName = "5",
      .SpokenName = "Cinco"},
     {.Row = 3,
      .Caption = "6",
@@ -198,6 +203,7 @@ const TKeyDef Keys[] = {
      .Command = 6,
      .Call = Digits<6>,
      .Keyboard = On(Type('6'), Pad(Qt::Key_Right)),
+     .KeyName = "6",
      .SpokenName = "Seis"},
     {.Row = 3,
      .Caption = "\u2212",
@@ -223,6 +229,7 @@ const TKeyDef Keys[] = {
      .Command = 1,
      .Call = Digits<1>,
      .Keyboard = On(Type('1'), Pad(Qt::Key_End)),
+     .KeyName = "1",
      .SpokenName = "Uno"},
     {.Row = 4,
      .Caption = "2",
@@ -230,6 +237,7 @@ const TKeyDef Keys[] = {
      .Command = 2,
      .Call = Digits<2>,
      .Keyboard = On(Type('2'), Pad(Qt::Key_Down)),
+     .KeyName = "2",
      .SpokenName = "Dos"},
     {.Row = 4,
      .Caption = "3",
@@ -237,6 +245,7 @@ const TKeyDef Keys[] = {
      .Command = 3,
      .Call = Digits<3>,
      .Keyboard = On(Type('3'), Pad(Qt::Key_PageDown)),
+     .KeyName = "3",
      .SpokenName = "Tres"},
     {.Row = 4,
      .Caption = "+",
@@ -271,6 +280,7 @@ const TKeyDef Keys[] = {
      .Command = 0,
      .Call = Digits<0>,
      .Keyboard = On(Type('0'), Pad(Qt::Key_Insert)),
+     .KeyName = "0",
      .SpokenName = "Cero"},
     {.Row = 5,
      .Caption = "00",
@@ -336,11 +346,14 @@ template <typename Match> int CommandOfKeyboardKey(Match match) {
     return -1;
 }
 
+// A digit's caption says what it does: its hint is its keyboard key alone.
 QString HintText(const TKeyDef& key, QLatin1StringView lineBreak) {
     QString hint = QString::fromUtf8(key.Hint);
-    if (!hint.isEmpty() && *key.KeyName)
-        hint += lineBreak + QStringLiteral("Tecla: ") + QString::fromUtf8(key.KeyName);
-    return hint;
+    if (!*key.KeyName)
+        return hint;
+    if (!hint.isEmpty())
+        hint += lineBreak;
+    return hint + QStringLiteral("Tecla: ") + QString::fromUtf8(key.KeyName);
 }
 
 } // namespace
@@ -364,9 +377,8 @@ int PressedKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
         if (pad >= 0)
             return pad;
     }
-    return CommandOfKeyboardKey([&](const TKeyboardKey& k) {
-        return !k.NumPad && k.Key == key && k.Modifiers == held;
-    });
+    return CommandOfKeyboardKey(
+        [&](const TKeyboardKey& k) { return !k.NumPad && k.Key == key && k.Modifiers == held; });
 }
 
 int TypedCharacterCommand(const QString& text, Qt::KeyboardModifiers modifiers) {

@@ -38,7 +38,7 @@ struct TKeyDef {
     void (*Call)(TCalcEngine&) = nullptr;
     std::array<TKeyboardKey, 5> Keyboard{}; // besides the digits and the regional decimal sign
     const char* KeyName = "";               // the keyboard key as named in the hint; empty: none
-    const char* Hint = "";                  // empty: no tooltip
+    const char* Hint = "";                  // empty: the keyboard key alone
     const char* SpokenName = "";
     TShownWhen Shown = TShownWhen::Always;
 };
@@ -54,8 +54,8 @@ int PressedKeyCommand(int key, Qt::KeyboardModifiers modifiers);
 // text knows, and the regional decimal sign, count as their ASCII forms.
 int TypedCharacterCommand(const QString& text, Qt::KeyboardModifiers modifiers);
 
-// The hint with its keyboard key on a second line, as the tooltip shows it.
+// The hint with its keyboard key on a second line ("Tecla: ..."), as the
+// tooltip shows it; a key without a hint shows that line alone.
 QString ShownHint(const TKeyDef& key);
 // The same as a screen reader speaks it, a pause for the line break.
 QString SpokenHint(const TKeyDef& key);
-

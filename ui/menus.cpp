@@ -91,11 +91,13 @@ void TfrmCalc::BuildMenus() {
     FMenuKeepHistory->setChecked(FOptions.FKeepHistory);
     AddMenuItem(view, QStringLiteral("&Limpiar historial"), &TfrmCalc::ClearHistoryClick, {});
 
-    FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("&Letra del historial"));
-    AddMenuItem(FMenuHistFont, QStringLiteral("&Aumentar"), &TfrmCalc::FontBiggerClick,
-                Ctrl(Qt::Key_Plus, Qt::KeypadModifier));
-    AddMenuItem(FMenuHistFont, QStringLiteral("&Disminuir"), &TfrmCalc::FontSmallerClick,
-                Ctrl(Qt::Key_Minus, Qt::KeypadModifier));
+    FMenuHistFont = AddSubmenu(FMainMenu, view, QStringLiteral("Le&tra del historial"));
+    // The keypad's keys first, as the menu shows them; the main keyboard's + and
+    // - work as well (+ is Mayús+= on a US keyboard, see TriggerMissedShortcut).
+    AddMenuItem(FMenuHistFont, QStringLiteral("&Aumentar"), &TfrmCalc::FontBiggerClick, {})
+        ->setShortcuts({Ctrl(Qt::Key_Plus, Qt::KeypadModifier), Ctrl(Qt::Key_Plus)});
+    AddMenuItem(FMenuHistFont, QStringLiteral("&Disminuir"), &TfrmCalc::FontSmallerClick, {})
+        ->setShortcuts({Ctrl(Qt::Key_Minus, Qt::KeypadModifier), Ctrl(Qt::Key_Minus)});
     FMenuHistFont->addSeparator();
     // Unticked here: SyncHistoryFont ticks the size in force.
     QActionGroup* sizes = RadioGroup(FMainMenu);
@@ -114,7 +116,7 @@ void TfrmCalc::BuildMenus() {
     FMenuShow00->setCheckable(true);
     FMenuShow00->setChecked(FOptions.FShow00);
     FMenuShow000 =
-        AddMenuItem(view, QStringLiteral("Mostrar botón 0&00"), &TfrmCalc::Show000Click, {});
+        AddMenuItem(view, QStringLiteral("&Mostrar botón 000"), &TfrmCalc::Show000Click, {});
     FMenuShow000->setCheckable(true);
     FMenuShow000->setChecked(FOptions.FShow000);
     view->addSeparator();

@@ -154,6 +154,17 @@ void TfrmCalc::BuildHistoryPanel() {
     SetBold(FHistoryTitle);
     titleBox->addWidget(FHistoryTitle);
 
+    // Made before the buttons, so that Tab reaches the list first: Tab then
+    // Space must never land on Limpiar.
+    FHistoryModel = new THistoryModel(this);
+    auto* historyList = new THistoryListView(FHistoryPanel);
+    historyList->OnDoubleClick = [this] { HistoryListDoubleClick(); };
+    FHistoryList = historyList;
+    FHistoryList->setModel(FHistoryModel);
+    FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
+    FHistoryList->setAccessibleName(QStringLiteral("Historial"));
+
     FHistoryButtonsPanel = NewPanel(FHistoryPanel);
     FHistoryButtonsPanel->setObjectName(QStringLiteral("historyButtonsPanel"));
     FHistoryButtonsPanel->setFixedHeight(36);
@@ -164,15 +175,6 @@ void TfrmCalc::BuildHistoryPanel() {
     AddHistoryButton(FHistoryButtonsPanel, QStringLiteral("Guardar"), &TfrmCalc::SaveHistoryClick);
     AddHistoryButton(FHistoryButtonsPanel, QStringLiteral("Imprimir"),
                      &TfrmCalc::PrintHistoryClick);
-
-    FHistoryModel = new THistoryModel(this);
-    auto* historyList = new THistoryListView(FHistoryPanel);
-    historyList->OnDoubleClick = [this] { HistoryListDoubleClick(); };
-    FHistoryList = historyList;
-    FHistoryList->setModel(FHistoryModel);
-    FHistoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FHistoryList->setToolTip(QStringLiteral("Doble clic: recupera el resultado"));
-    FHistoryList->setAccessibleName(QStringLiteral("Historial"));
 
     historyBox->addWidget(FHistoryTitlePanel);
     historyBox->addWidget(FHistoryList, 1);
@@ -235,6 +237,9 @@ void TfrmCalc::BuildAcceptPanel() {
     FAcceptButton->SetCaption(QStringLiteral("Aceptar y devolver resultado"));
     SetBold(FAcceptButton);
     FAcceptButton->setCursor(Qt::PointingHandCursor);
+    // Its keyboard key, shown and spoken as the keypad's keys give theirs.
+    FAcceptButton->setToolTip(QStringLiteral("Tecla: Ctrl+Intro"));
+    FAcceptButton->setAccessibleDescription(FAcceptButton->toolTip());
     FAcceptButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(FAcceptButton, &TCalcButton::clicked, this, &TfrmCalc::ReturnResultClick);
     connect(FAcceptButton, &TCalcButton::mouseDown, this,

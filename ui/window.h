@@ -218,6 +218,8 @@ private:
     bool FormKeyPress(const QString& text, Qt::KeyboardModifiers modifiers);
     // Gives a shortcut that the platform did not match to its action.
     bool TriggerMissedShortcut(const QKeyEvent& key);
+    // Triggers the enabled action with that shortcut; false when there is none.
+    bool TriggerShortcut(const QKeySequence& pressed);
     // Space on the focused history list; true when the key was taken.
     bool HistoryListKeyPress(QWidget* focused, const QKeyEvent& key);
     QWidget* AddKeypadRow(int perLine);

@@ -160,6 +160,13 @@ void TfrmCalc::ThemeItemClick(QAction* sender) {
     FOptions.FThemeIndex = index;
     FTheme = GetTheme(index);
     FMenuThemes[index]->setChecked(true);
+    // Restyled, the list lays its rows out anew and may start again at its
+    // top: the line at the top stays there.
+    const QModelIndex top = FHistoryList->indexAt(QPoint(0, 0));
     ApplyTheme();
+    if (top.isValid()) {
+        FHistoryList->doItemsLayout();
+        FHistoryList->scrollTo(top, QAbstractItemView::PositionAtTop);
+    }
     SaveSettings();
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -24,8 +25,8 @@ struct Geometry {
 // The form's numbers and what a 96 dpi screen turns them into.
 const Geometry kControls[] = {
     {"Memo1", {7, 167, 448, 58}, {6, 134, 358, 46}},
-    {"GralesM", {7, 229, 447, 109}, {6, 183, 358, 87}},
-    {"AceptarBtn", {176, 344, 94, 38}, {141, 275, 75, 30}},
+    {"GralesM", {7, 229, 447, 140}, {6, 183, 358, 112}},
+    {"AceptarBtn", {176, 375, 94, 38}, {141, 300, 75, 30}},
     {"Image1", {8, 8, 440, 153}, {6, 6, 352, 122}},
 };
 
@@ -43,7 +44,7 @@ QStringList Lines(const QTextEdit* edit) {
 
 TEST(AboutDialog, FormAt120DpiKeepsItsNumbers) {
     TAboutF dlg(nullptr, 1.0);
-    EXPECT_EQ(dlg.size(), QSize(464, 394));
+    EXPECT_EQ(dlg.size(), QSize(464, 425));
     for (const Geometry& c : kControls)
         EXPECT_EQ(Control(dlg, c.name)->geometry(), c.at120) << c.name;
     EXPECT_EQ(dlg.Memo1->font().pixelSize(), 16);
@@ -52,11 +53,26 @@ TEST(AboutDialog, FormAt120DpiKeepsItsNumbers) {
 
 TEST(AboutDialog, FormAt96DpiIsScaledByFourFifths) {
     TAboutF dlg(nullptr, 96.0 / 120.0);
-    EXPECT_EQ(dlg.size(), QSize(371, 315));
+    EXPECT_EQ(dlg.size(), QSize(371, 340));
     for (const Geometry& c : kControls)
         EXPECT_EQ(Control(dlg, c.name)->geometry(), c.at96) << c.name;
     EXPECT_EQ(dlg.Memo1->font().pixelSize(), 13);
     EXPECT_EQ(dlg.GralesM->font().pixelSize(), 14);
+}
+
+// All four contact lines shown whole, whatever face the system gives for the
+// form's font: nothing left to scroll to in the box.
+TEST(AboutDialog, ContactLinesFitTheirBox) {
+    for (double scale : {96.0 / 120.0, 1.0, 2.0 * 96.0 / 120.0}) {
+        SCOPED_TRACE(scale);
+        TAboutF dlg(nullptr, scale);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(dlg.GralesM->verticalScrollBar()->maximum(), 0)
+            << "text " << dlg.GralesM->document()->size().height() << " px high in a box of "
+            << dlg.GralesM->viewport()->height();
+        EXPECT_LT(dlg.GralesM->geometry().bottom(), dlg.AceptarBtn->y());
+    }
 }
 
 TEST(AboutDialog, OpensAtTheCentreOfTheDesktop) {

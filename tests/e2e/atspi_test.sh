@@ -19,10 +19,11 @@ e2e_start "$CALC"
 e2e_probe atspi_probe.py "$E2E_PID" || e2e_fail "the accessibility probe found faults"
 e2e_quit
 
-# Qt's save dialog, opened in a folder that holds a folder: its type reads in
-# Spanish, as everything else in the dialog.
+# Qt's save dialog, opened in a folder that holds a folder (the last one
+# saved to, as the settings keep it): its type reads in Spanish, as
+# everything else in the dialog.
 mkdir -p "$E2E_TMP/docs/subcarpeta"
-cd "$E2E_TMP/docs"
+printf '[Historial]\r\nCarpeta=%s\r\n' "$E2E_TMP/docs" >"${CALC%/*}/calculadora.ini"
 e2e_start "$CALC"
 xdotool type --delay 30 "1+1="
 xdotool key --clearmodifiers ctrl+s

@@ -52,9 +52,9 @@ space_opens_nothing '^Guardar historial' "click on Guardar"
 xdotool mousemove "$(button_x 2)" "$BUTTON_Y" click 1
 space_opens_nothing '^Imprimir' "click on Imprimir"
 
-# Tab reaches "Limpiar", then "Guardar"; Space presses it. Once the dialog is
-# closed the focus is back on the display.
-xdotool key Tab Tab space
+# Tab reaches the list, "Limpiar", then "Guardar"; Space presses it. Once the
+# dialog is closed the focus is back on the display.
+xdotool key Tab Tab Tab space
 space_opens_nothing '^Guardar historial' "Tab to Guardar"
 
 # Ayuda > Acerca de...: Escape closes the box.

@@ -2,7 +2,9 @@
 # Qt's file dialog keeps no state of its own in the user's home: after Ctrl+S
 # and Esc, no QtProject.conf is made there, and root, started with another
 # user's HOME (as sudo -E keeps it), neither follows that user's link
-# ~/.config/QtProject.conf to a root file nor makes a root file in that home.
+# ~/.config/QtProject.conf to a root file nor makes a root file in that home;
+# the last folder is the program's own to keep, and the first save starts in
+# the user's Documents.
 #   bash dialogstate_test.sh /path/to/calculadora
 set -euo pipefail
 
@@ -85,5 +87,22 @@ grep -q "^Carpeta=$saved"$'\r$' "${CALC%/*}/calculadora.ini" ||
     e2e_fail "the last folder is not in the settings: $(cat -A "${CALC%/*}/calculadora.ini")"
 left=$(find "$home" -mindepth 1 ! -path "$home/.config")
 [ -z "$left" ] || e2e_fail "Qt's dialog left files in the home after saves: $left"
+
+# 6. The first save, with no folder kept yet, starts in the user's Documents
+# (the home folder when there is none), not in the folder the program was
+# started from: a bare name lands there.
+for docs in Documents ""; do
+    rm -f "${CALC%/*}/calculadora.ini"
+    first="$E2E_TMP/home-${docs:-bare}"
+    mkdir -p "$first/.config" ${docs:+"$first/$docs"}
+    e2e_start env -C "$E2E_TMP" -u XDG_CONFIG_HOME "HOME=$first" "$CALC"
+    xdotool type --delay 30 "12+3"
+    xdotool key Return
+    e2e_save_history primero.txt historial.txt
+    e2e_wait_until 20 test -s "$first/${docs:+$docs/}primero.txt" ||
+        e2e_fail "the first save did not start in ${docs:-the home folder}: $(find "$E2E_TMP" -name primero.txt)"
+    e2e_focus "$E2E_WIN" "the main window after the first save"
+    e2e_quit
+done
 
 echo "dialogstate_test: ok"

@@ -10,9 +10,13 @@ calculator's pixels (standard library only).
         The same for the highlighted history line inside the window.
     screen_ink.py FILE same OTHER X Y W H
         Exit code 0 when both dumps are equal inside the rectangle.
+    screen_ink.py FILE lines X Y W H
+        The text lines inside the rectangle, on its most common colour: one
+        "LINE top bottom" per run of rows holding ink, top to bottom.
 """
 import os
 import sys
+from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xwd2png import load  # noqa: E402
@@ -76,9 +80,27 @@ def selected_line(at, x, y, w, h):
     return left, top, right, bottom, colour
 
 
+def text_lines(at, x, y, w, h):
+    background = Counter(at(xx, yy) for yy in range(y, y + h)
+                         for xx in range(x, x + w)).most_common(1)[0][0]
+    runs = []
+    for yy in range(y, y + h):
+        inked = any(sum(abs(a - b) for a, b in zip(at(xx, yy), background)) > 120
+                    for xx in range(x, x + w))
+        if inked and runs and runs[-1][1] == yy - 1:
+            runs[-1][1] = yy
+        elif inked:
+            runs.append([yy, yy])
+    return runs
+
+
 def main():
     path, what = sys.argv[1], sys.argv[2]
     _, _, at = load(path)
+    if what == "lines":
+        for top, bottom in text_lines(at, *map(int, sys.argv[3:7])):
+            print("LINE", top, bottom)
+        return
     if what == "same":
         _, _, other = load(sys.argv[3])
         x, y, w, h = map(int, sys.argv[4:8])

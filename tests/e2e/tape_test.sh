@@ -34,10 +34,10 @@ save_as() {
     e2e_expect_lines "$SAVED" "$what" "$@"
 }
 
-# From the display, Shift+Tab takes the focus to the history list, where
-# Space recalls the selected line: the newest.
+# From the display, Tab takes the focus to the history list, where Space
+# recalls the selected line: the newest.
 recall_newest() {
-    xdotool key shift+Tab space
+    xdotool key Tab space
 }
 
 # --- es_ES, every step: a basket of three items, then the memory keys
@@ -64,18 +64,18 @@ xdotool key Escape
 e2e_display_is "0" "cleared"
 recall_newest
 recalled() { e2e_handled && e2e_clipboard_is "33,3333333333333"; }
-e2e_wait_until 10 recalled || { e2e_screenshot tape-recall; e2e_fail "Shift+Tab, Space recalled nothing"; }
+e2e_wait_until 10 recalled || { e2e_screenshot tape-recall; e2e_fail "Tab, Space recalled nothing"; }
 xdotool type --delay 20 "*3="
 e2e_display_is "100" "recalled result times 3"
 
-# Limpiar (Alt+V, L, Intro: the first of the two L items), then Ctrl+Z gives
+# Limpiar (Alt+V, L), then Ctrl+Z gives
 # the lines back; after a new line there is nothing to undo.
 ROLL=("3,95 + 12,5 = 16,45" "16,45 + 0,99 = 17,44"
     "MS 12,5 (memoria 12,5)" "M+ 17,95 (memoria 30,45)" "M- 3 (memoria 27,45)" "MC (memoria 0)"
     "100 / 3 = 33,3333333333333" "33,3333333333333 * 3 = 100")
 clear_history() {
     xdotool key --clearmodifiers alt+v
-    xdotool key l Return
+    xdotool key l
 }
 clear_history
 e2e_handled || e2e_fail "no answer after Limpiar"

@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         Form = std::make_unique<TfrmCalc>(nullptr, Dir.filePath(QStringLiteral("calc.ini")));
         MenuItem(Form.get(), QStringLiteral("Mostrar botón &00"))->trigger();
-        MenuItem(Form.get(), QStringLiteral("Mostrar botón 0&00"))->trigger();
+        MenuItem(Form.get(), QStringLiteral("&Mostrar botón 000"))->trigger();
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     }
@@ -88,6 +88,9 @@ TEST_F(AccessibilityTest, AcceptButtonIsNamedAfterItsCaption) {
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Button);
     EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+    // Its keyboard key, as every keypad key names its own.
+    EXPECT_EQ(AcceptButton(Form.get())->toolTip(), QStringLiteral("Tecla: Ctrl+Intro"));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Tecla: Ctrl+Intro"));
 }
 
 } // namespace

@@ -582,7 +582,7 @@ TEST_F(History, PrintFailureTextComesBack) {
 
 TEST_F(History, FontSizeStepsAndTicks) {
     TfrmCalc w(nullptr, IniPath());
-    QMenu* fontMenu = MenuNamed(&w, QStringLiteral("&Letra del historial"));
+    QMenu* fontMenu = MenuNamed(&w, QStringLiteral("Le&tra del historial"));
     ASSERT_NE(fontMenu, nullptr);
     auto ticked = [&] {
         QList<int> sizes;

@@ -90,7 +90,7 @@ protected:
     void Rebuild(bool show00, bool show000) {
         bool toggled = false;
         for (auto [caption, on] :
-             {std::pair{"Mostrar botón &00", show00}, std::pair{"Mostrar botón 0&00", show000}}) {
+             {std::pair{"Mostrar botón &00", show00}, std::pair{"&Mostrar botón 000", show000}}) {
             QAction* item = MenuItem(Form.get(), QString::fromUtf8(caption));
             if (item->isChecked() != on) {
                 item->trigger();
@@ -140,27 +140,27 @@ const ExpectedKey FullKeypad[] = {
     {"\u232B", bkClear, cmdBackspace, "Retroceso (borrar carácter)\nTecla: Retroceso", "Retroceso",
      "Retroceso (borrar carácter). Tecla: Retroceso"},
     {"\u00F7", bkOperator, cmdDivide, "Dividir\nTecla: /", "Dividir", "Dividir. Tecla: /"},
-    {"7", bkDigit, cmdDigit0 + 7, "", "Siete", ""},
-    {"8", bkDigit, cmdDigit0 + 8, "", "Ocho", ""},
-    {"9", bkDigit, cmdDigit9, "", "Nueve", ""},
+    {"7", bkDigit, cmdDigit0 + 7, "Tecla: 7", "Siete", "Tecla: 7"},
+    {"8", bkDigit, cmdDigit0 + 8, "Tecla: 8", "Ocho", "Tecla: 8"},
+    {"9", bkDigit, cmdDigit9, "Tecla: 9", "Nueve", "Tecla: 9"},
     {"\u00D7", bkOperator, cmdMultiply, "Multiplicar\nTecla: *", "Multiplicar",
      "Multiplicar. Tecla: *"},
     {"\u221A", bkFunction, cmdSqrt, "Raíz cuadrada\nTecla: @", "Raíz cuadrada",
      "Raíz cuadrada. Tecla: @"},
-    {"4", bkDigit, cmdDigit0 + 4, "", "Cuatro", ""},
-    {"5", bkDigit, cmdDigit0 + 5, "", "Cinco", ""},
-    {"6", bkDigit, cmdDigit0 + 6, "", "Seis", ""},
+    {"4", bkDigit, cmdDigit0 + 4, "Tecla: 4", "Cuatro", "Tecla: 4"},
+    {"5", bkDigit, cmdDigit0 + 5, "Tecla: 5", "Cinco", "Tecla: 5"},
+    {"6", bkDigit, cmdDigit0 + 6, "Tecla: 6", "Seis", "Tecla: 6"},
     {"\u2212", bkOperator, cmdSubtract, "Restar\nTecla: -", "Restar", "Restar. Tecla: -"},
     {"%", bkFunction, cmdPercent, "Porcentaje\nTecla: %", "Porcentaje", "Porcentaje. Tecla: %"},
-    {"1", bkDigit, cmdDigit0 + 1, "", "Uno", ""},
-    {"2", bkDigit, cmdDigit0 + 2, "", "Dos", ""},
-    {"3", bkDigit, cmdDigit0 + 3, "", "Tres", ""},
+    {"1", bkDigit, cmdDigit0 + 1, "Tecla: 1", "Uno", "Tecla: 1"},
+    {"2", bkDigit, cmdDigit0 + 2, "Tecla: 2", "Dos", "Tecla: 2"},
+    {"3", bkDigit, cmdDigit0 + 3, "Tecla: 3", "Tres", "Tecla: 3"},
     {"+", bkOperator, cmdAdd, "Sumar\nTecla: +", "Sumar", "Sumar. Tecla: +"},
     {"x\u00B2", bkFunction, cmdSquare, "Elevar al cuadrado\nTecla: Q", "Elevar al cuadrado",
      "Elevar al cuadrado. Tecla: Q"},
     {"\u00B1", bkFunction, cmdSign, "Cambiar signo\nTecla: F9", "Cambiar signo",
      "Cambiar signo. Tecla: F9"},
-    {"0", bkDigit, cmdDigit0, "", "Cero", ""},
+    {"0", bkDigit, cmdDigit0, "Tecla: 0", "Cero", "Tecla: 0"},
     {"00", bkDigit, cmdDoubleZero, "Insertar 00\nTecla: 0 0", "Doble cero",
      "Insertar 00. Tecla: 0 0"},
     {"000", bkDigit, cmdTripleZero, "Insertar 000\nTecla: 0 0 0", "Triple cero",

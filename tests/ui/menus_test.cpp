@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -82,7 +83,7 @@ QList<TItem> MenuTree(TfrmCalc& form) {
 
 QList<TItem> ExpectedTree() {
     const QString file = "&Archivo", edit = "&Edición", view = "&Ver", help = "A&yuda";
-    const QString font = view + " > &Letra del historial", looks = view + " > &Apariencia";
+    const QString font = view + " > Le&tra del historial", looks = view + " > &Apariencia";
     QList<TItem> t = {
         {"", file, {}, kSubmenu, {}, true, nullptr},
         {file, "&Guardar historial...", {Ctrl(Qt::Key_S)}, kCommand, {}, true, nullptr},
@@ -107,11 +108,17 @@ QList<TItem> ExpectedTree() {
         {view, "Anotar &cada paso", {}, kCheck, {}, true, nullptr},
         {view, "Conser&var historial", {}, kCheck, {}, true, nullptr},
         {view, "&Limpiar historial", {}, kCommand, {}, true, nullptr},
-        {view, "&Letra del historial", {}, kSubmenu, {}, true, nullptr},
-        {font, "&Aumentar", {Ctrl(Qt::Key_Plus, Qt::KeypadModifier)}, kCommand, {}, true, nullptr},
+        {view, "Le&tra del historial", {}, kSubmenu, {}, true, nullptr},
+        {font,
+         "&Aumentar",
+         {Ctrl(Qt::Key_Plus, Qt::KeypadModifier), Ctrl(Qt::Key_Plus)},
+         kCommand,
+         {},
+         true,
+         nullptr},
         {font,
          "&Disminuir",
-         {Ctrl(Qt::Key_Minus, Qt::KeypadModifier)},
+         {Ctrl(Qt::Key_Minus, Qt::KeypadModifier), Ctrl(Qt::Key_Minus)},
          kCommand,
          {},
          true,
@@ -122,7 +129,7 @@ QList<TItem> ExpectedTree() {
         t.append({font, QString::number(size) + " pt", {}, kRadio, size, true, nullptr});
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
     t.append({view, "Mostrar botón &00", {}, kCheck, {}, true, nullptr});
-    t.append({view, "Mostrar botón 0&00", {}, kCheck, {}, true, nullptr});
+    t.append({view, "&Mostrar botón 000", {}, kCheck, {}, true, nullptr});
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
     t.append({view, "&Siempre visible", {}, kCheck, {}, true, nullptr});
     t.append({view, "", {}, kSeparator, {}, true, nullptr});
@@ -238,13 +245,13 @@ TEST_F(MenusTest, TreeCaptionsShortcutsKindsAndTags) {
 
     // One group for the sizes and another for the themes.
     EXPECT_EQ(
-        Item(*form, {"&Ver", "&Letra del historial", "8 pt"})->actionGroup()->actions().size(), 10);
+        Item(*form, {"&Ver", "Le&tra del historial", "8 pt"})->actionGroup()->actions().size(), 10);
     EXPECT_EQ(Item(*form, {"&Ver", "&Apariencia", ThemeName(0)})->actionGroup()->actions().size(),
               6);
 
     // The font sizes sit in their own submenu, the window's menu bar holds the tree.
-    EXPECT_EQ(MenuNamed(form.get(), "&Letra del historial"),
-              Item(*form, {"&Ver", "&Letra del historial"})->menu());
+    EXPECT_EQ(MenuNamed(form.get(), "Le&tra del historial"),
+              Item(*form, {"&Ver", "Le&tra del historial"})->menu());
     EXPECT_EQ(form->findChildren<QMenuBar*>().size(), 1);
 
     // Every item lives and dies with the menu bar.
@@ -252,6 +259,28 @@ TEST_F(MenusTest, TreeCaptionsShortcutsKindsAndTags) {
     EXPECT_EQ(item->parent(), form->menuBar());
     delete form->menuBar();
     EXPECT_TRUE(item.isNull());
+}
+
+// Alt, then a letter: within one menu every letter leads to one item only.
+TEST_F(MenusTest, AccessKeysAreUniqueWithinEachMenu) {
+    auto form = NewForm(false, false);
+    QList<QWidget*> menus = {form->menuBar()};
+    for (QMenu* menu : form->menuBar()->findChildren<QMenu*>())
+        menus << menu;
+    for (QWidget* menu : menus) {
+        QMap<QChar, QString> taken;
+        for (QAction* item : menu->actions()) {
+            const QString text = item->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (item->isSeparator() || amp < 0 || amp + 1 >= text.size())
+                continue;
+            const QChar key = text.at(amp + 1).toLower();
+            EXPECT_FALSE(taken.contains(key))
+                << menu->windowTitle().toStdString() << ": " << text.toStdString() << " and "
+                << taken.value(key).toStdString() << " share " << QString(key).toStdString();
+            taken.insert(key, text);
+        }
+    }
 }
 
 // The key column as the menu draws it under the program's Spanish texts: Qt
@@ -273,8 +302,8 @@ TEST_F(MenusTest, KeyColumnWritesShortcutsAsTheHintsDo) {
         {{"&Ver", "Anotar &cada paso"}, ""},
         {{"&Ver", "Conser&var historial"}, ""},
         {{"&Ver", "&Siempre visible"}, ""},
-        {{"&Ver", "&Letra del historial", "&Aumentar"}, "Ctrl+Núm++"},
-        {{"&Ver", "&Letra del historial", "&Disminuir"}, "Ctrl+Núm+-"},
+        {{"&Ver", "Le&tra del historial", "&Aumentar"}, "Ctrl+Núm++"},
+        {{"&Ver", "Le&tra del historial", "&Disminuir"}, "Ctrl+Núm+-"},
     };
     for (const auto& [path, keys] : cases) {
         SCOPED_TRACE(path.join(" > ").toStdString());
@@ -298,9 +327,9 @@ TEST_F(MenusTest, TicksOnAFirstStart) {
     EXPECT_FALSE(Item(*form, {"&Ver", "&Siempre visible"})->isChecked());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked());
-    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "&Mostrar botón 000"})->isChecked());
     EXPECT_EQ(Ticked(*form, "&Apariencia"), QStringList{"Sistema"});
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"10 pt"});
+    EXPECT_EQ(Ticked(*form, "Le&tra del historial"), QStringList{"10 pt"});
     EXPECT_FALSE(Item(*form, {"&Archivo", "&Devolver resultado"})->isEnabled());
     EXPECT_FALSE(QFile::exists(Ini));
 }
@@ -331,9 +360,9 @@ TEST_F(MenusTest, TicksFollowTheSettingsFile) {
         auto form = NewForm(false, false);
         EXPECT_EQ(Item(*form, {"&Ver", "Mostrar &historial"})->isChecked(), c.history);
         EXPECT_EQ(Item(*form, {"&Ver", "Mostrar botón &00"})->isChecked(), c.show00);
-        EXPECT_EQ(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked(), c.show000);
+        EXPECT_EQ(Item(*form, {"&Ver", "&Mostrar botón 000"})->isChecked(), c.show000);
         EXPECT_EQ(Ticked(*form, "&Apariencia"), c.theme);
-        EXPECT_EQ(Ticked(*form, "&Letra del historial"), c.size);
+        EXPECT_EQ(Ticked(*form, "Le&tra del historial"), c.size);
     }
 }
 
@@ -450,9 +479,9 @@ TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
     auto form = NewForm(GetParam());
     ASSERT_FALSE(LastRowCommands(*form).contains(cmdDoubleZero));
 
-    Item(*form, {"&Ver", "Mostrar botón 0&00"})->trigger();
+    Item(*form, {"&Ver", "&Mostrar botón 000"})->trigger();
     EXPECT_TRUE(LastRowCommands(*form).contains(cmdTripleZero));
-    EXPECT_TRUE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
+    EXPECT_TRUE(Item(*form, {"&Ver", "&Mostrar botón 000"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton000").toString(), "1");
 
     Item(*form, {"&Ver", "Mostrar botón &00"})->trigger();
@@ -463,9 +492,9 @@ TEST_P(MenuOptionsTest, KeyTogglesRebuildTheBottomRow) {
     EXPECT_TRUE(row.contains(cmdDoubleZero));
     EXPECT_TRUE(row.contains(cmdTripleZero));
 
-    Item(*form, {"&Ver", "Mostrar botón 0&00"})->trigger();
+    Item(*form, {"&Ver", "&Mostrar botón 000"})->trigger();
     EXPECT_FALSE(LastRowCommands(*form).contains(cmdTripleZero));
-    EXPECT_FALSE(Item(*form, {"&Ver", "Mostrar botón 0&00"})->isChecked());
+    EXPECT_FALSE(Item(*form, {"&Ver", "&Mostrar botón 000"})->isChecked());
     EXPECT_EQ(Saved("Opciones/Boton000").toString(), "0");
     row = LastRowCommands(*form);
     EXPECT_TRUE(row.contains(cmdDoubleZero));
@@ -497,9 +526,9 @@ TEST_P(MenuOptionsTest, ThemeAndFontSizeItems) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.Item);
-        Item(*form, {"&Ver", "&Letra del historial", s.Item})->trigger();
+        Item(*form, {"&Ver", "Le&tra del historial", s.Item})->trigger();
         EXPECT_EQ(HistoryFontSize(form.get()), s.Size);
-        EXPECT_EQ(Ticked(*form, "&Letra del historial"), s.Ticked);
+        EXPECT_EQ(Ticked(*form, "Le&tra del historial"), s.Ticked);
         EXPECT_EQ(Saved("Historial/TamLetra").toInt(), s.Size);
     }
 }
@@ -516,14 +545,33 @@ TEST_F(MenusTest, ShortcutsReachTheirItems) {
     QTest::keyClick(form.get(), Qt::Key_H, Qt::ControlModifier);
     EXPECT_TRUE(HistoryList(form.get())->isVisible());
 
-    Item(*form, {"&Ver", "&Letra del historial", "24 pt"})->trigger();
+    Item(*form, {"&Ver", "Le&tra del historial", "24 pt"})->trigger();
     QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(HistoryFontSize(form.get()), 25);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{});
+    EXPECT_EQ(Ticked(*form, "Le&tra del historial"), QStringList{});
     EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 25);
     QTest::keyClick(form.get(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(HistoryFontSize(form.get()), 24);
-    EXPECT_EQ(Ticked(*form, "&Letra del historial"), QStringList{"24 pt"});
+    EXPECT_EQ(Ticked(*form, "Le&tra del historial"), QStringList{"24 pt"});
+    // The main keyboard's + and -: + is its own key on a Spanish keyboard,
+    // Mayús+= on a US one.
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Size;
+    } fontKeys[] = {
+        {Qt::Key_Minus, Qt::ControlModifier, 23},
+        {Qt::Key_Plus, Qt::ControlModifier, 24},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 25},
+        {Qt::Key_Minus, Qt::ControlModifier, 24},
+        // Ctrl+Mayús+- is "_" on a US keyboard, a key of no item.
+        {Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier, 24},
+    };
+    for (const auto& k : fontKeys) {
+        QTest::keyClick(form.get(), k.Key, k.Modifiers);
+        EXPECT_EQ(HistoryFontSize(form.get()), k.Size) << k.Key << " " << k.Modifiers;
+    }
+    EXPECT_EQ(Saved("Historial/TamLetra").toInt(), 24);
 
     QTest::keyClicks(form.get(), "12");
     QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);

@@ -1,6 +1,7 @@
 // Colour themes on the window: how they are painted and what choosing one
 // from the menu does.
 #include "calcbutton.h"
+#include "decimaltext.h"
 #include "testutil.h"
 #include "themes.h"
 #include "window.h"
@@ -200,6 +201,23 @@ TEST_F(ThemeWindowTest, PartsWithoutThemeColours) {
             EXPECT_EQ(bar->palette().color(QPalette::Window),
                       QApplication::palette(bar).color(QPalette::Window));
         }
+    }
+}
+
+// A user reading back through a long history keeps the line in view.
+TEST_F(ThemeWindowTest, ChoosingAThemeKeepsTheHistoryWhereItWasScrolled) {
+    for (int i = 1; i <= 200; ++i)
+        Form->AddHistory(OpStep(std::to_string(i), opAdd, "0", std::to_string(i)));
+    QScrollBar* bar = HistoryList(Form.get())->verticalScrollBar();
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 100);
+    const int middle = bar->maximum() / 2;
+    bar->setValue(middle);
+    QCoreApplication::processEvents();
+    for (int theme : {2, 5, 0}) {
+        SCOPED_TRACE(theme);
+        Choose(theme);
+        EXPECT_EQ(bar->value(), middle);
     }
 }
 

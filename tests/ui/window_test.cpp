@@ -6,6 +6,7 @@
 #include "testutil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,33 @@ TEST_F(WindowTest, ComponentTreeHasTheFixedSizesTextsAndHints) {
     f.AddHistory(OpStep("1", opAdd, "1", "2"));
     EXPECT_EQ(HistoryLines(&f), QStringList{QStringLiteral("1 + 1 = 2")});
     EXPECT_EQ(HistoryLines(&f), f.HistoryLines());
+}
+
+// Tab from the display reaches the list before the buttons, so Tab then
+// Space recalls a line instead of emptying the history.
+TEST_F(WindowTest, TabReachesTheHistoryListBeforeItsButtons) {
+    TfrmCalcProbe& f = Open();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.AddHistory(OpStep("1", opAdd, "1", "2"));
+    f.AddHistory(OpStep("2", opAdd, "2", "4"));
+    DisplayField(&f)->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        auto* button = qobject_cast<QPushButton*>(now);
+        reached << (now == HistoryList(&f) ? QStringLiteral("lista")
+                    : button               ? button->text()
+                                           : now->metaObject()->className());
+    }
+    EXPECT_EQ(reached, QStringList({"lista", "Limpiar", "Guardar", "Imprimir"}));
+
+    DisplayField(&f)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(HistoryLines(&f), QStringList({"1 + 1 = 2", "2 + 2 = 4"}));
+    EXPECT_EQ(DisplayField(&f)->text(), QStringLiteral("4")) << "the selected line recalled";
 }
 
 TEST_F(WindowTest, AcceptStripSitsAtTheBottomOfTheCalculatorArea) {

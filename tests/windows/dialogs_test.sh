@@ -2,8 +2,10 @@
 # The dialogs of the Windows program under Wine, opened with real keys: a
 # message box of Qt's own speaks Spanish down to its button (Qt's catalogue,
 # loaded from translations\ beside the exe); the save dialog of the history
-# is Windows' own, titled by the program, proposes historial.txt and saves
-# under a typed path with blanks and "ñ". Each dialog is captured alone.
+# is Windows' own, titled by the program, proposes historial.txt, saves
+# under a typed path with blanks and "ñ", starts in that folder the next time
+# and, with no folder kept, in the user's Documents. Each dialog is captured
+# alone.
 #   bash dialogs_test.sh /path/to/calculadora.exe   (through scripts/windows/run-tests.sh)
 set -euo pipefail
 
@@ -59,8 +61,45 @@ e2e_wait_until 20 test -s "$SAVED" || e2e_fail "the history was not saved: $(ls 
 e2e_expect_bytes "$SAVED" "2 + 3 = 5" "the saved history"
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
 
+# save_bare NAME: Ctrl+S, NAME typed over the proposed one, Return.
+save_bare() {
+    e2e_focus "$MAIN"
+    xdotool key --clearmodifiers ctrl+s
+    dialog '^Guardar historial$'
+    e2e_wait_until 10 name_box_holds historial.txt ||
+        e2e_fail "the save dialog proposes [$(e2e_clipboard)], not historial.txt"
+    xdotool type --delay 30 "$1"
+    e2e_wait_until 10 name_box_holds "$1" || e2e_fail "the name box holds [$(e2e_clipboard)]"
+    xdotool key Return
+}
+
+# 3. The next save starts in the folder of the last one: a bare name lands there.
+save_bare otro.txt
+e2e_wait_until 20 test -s "$FOLDER/otro.txt" ||
+    e2e_fail "the second save did not start in the last folder: $(ls "$FOLDER")"
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
+
 e2e_focus "$MAIN"
 e2e_close "$MAIN"
 e2e_wait_exit 20
 [ "$E2E_RC" = 0 ] || e2e_fail "closed: exit code $E2E_RC"
+
+# 4. With no folder kept, the save starts in the user's Documents, not in the
+# program's folder it was started from (Wine's Documents may be the Unix home:
+# a name of this test's own).
+rm -f "$WIN_ROOT/Calculadora/calculadora.ini"
+DOCS=$(readlink -f "$WINEPREFIX/drive_c/users/$(ls "$WINEPREFIX/drive_c/users" | grep -vx Public | head -1)/Documents")
+[ -d "$DOCS" ] || e2e_fail "no Documents folder in the Wine folder"
+FIRST="calculadora-prueba-$$.txt"
+win_start
+MAIN=$E2E_WIN
+xdotool type --delay 40 '2+3='
+save_bare "$FIRST"
+e2e_wait_until 20 test -s "$DOCS/$FIRST" ||
+    e2e_fail "the first save did not start in Documents ($DOCS): $(ls "$WIN_ROOT/Calculadora")"
+rm -f "$DOCS/$FIRST"
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
+e2e_focus "$MAIN"
+e2e_close "$MAIN"
+e2e_wait_exit 20
 echo "PASS: Qt's message box in Spanish, Windows' save dialog under Wine"
