@@ -156,6 +156,12 @@ void THistoryListView::setModel(QAbstractItemModel* model) {
                            [this](const QModelIndex& parent) { RowsRemoved(parent); });
 }
 
+void THistoryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles) {
+    // Rows keep their height whatever their text: no layout, only a repaint.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void THistoryListView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent != rootIndex())

@@ -43,6 +43,8 @@ protected:
     // QListView::doubleClicked fires only on a line.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void updateGeometries() override;
