@@ -1,9 +1,9 @@
 // The history on a shown window, over the first 1,000 lines and at a large
 // size: the time per new line (AddHistory plus the event processing that lays
-// out, scrolls and paints it), the same with the oldest line removed for each
-// new one (a capped history), the resident memory and the time to save the
-// whole list. Each figure is taken with the history's own view and with Qt's
-// QListView, as the history used before, side by side in one run.
+// out, scrolls and paints it); the same on a list that removes its oldest line
+// for each new one (a capped history), at a cap of 1,000 and at the large
+// size; the resident memory and the time to save the whole list. Each figure is taken with the
+// history's own view and with Qt's QListView, as the history used before, side by side in one run.
 //
 //   history_bench [lines]      lines: the large size, 100,000 by default
 //   history_bench batched      QListView's batched layout instead: is the new
@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -159,17 +158,29 @@ TRun WindowRun(bool reference, int total, QTemporaryDir& dir, long* fullKiB, dou
     return run;
 }
 
-// A list of the history panel's size and font as AddHistory drives it, over
-// a model that removes its first row for each new one once it holds `total`.
+// A list of the history panel's size and font, inside a window as the panel
+// is, driven as AddHistory drives it, over a model that removes its first row
+// for each new one: 1,000 lines at a cap of 1,000, then at a cap of `total`.
 TRun CappedRun(bool reference, int total, QSize size, const QFont& font) {
     TCappedLines model;
-    std::unique_ptr<QListView> view(reference ? ReferenceView() : new THistoryListView);
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    QListView* view = reference ? ReferenceView() : new THistoryListView;
+    box->addWidget(view);
     view->setModel(&model);
     view->setFont(font);
-    view->resize(size);
-    view->show();
+    window.resize(size);
+    window.show();
     QApplication::processEvents();
     int next = 1;
+    auto fill = [&](int cap) {
+        model.Cap = 0;
+        while (model.rowCount() < cap)
+            model.Append(HistoryText(HistoryPieces(Line(next++))));
+        model.Cap = cap;
+        QApplication::processEvents();
+    };
     auto add = [&] {
         model.Append(HistoryText(HistoryPieces(Line(next++))));
         const QModelIndex last = model.index(model.rowCount() - 1);
@@ -177,11 +188,9 @@ TRun CappedRun(bool reference, int total, QSize size, const QFont& font) {
         view->scrollTo(last, QAbstractItemView::PositionAtBottom);
     };
     TRun run;
+    fill(TimedCount);
     run.First = Timed(TimedCount, add);
-    while (next <= total)
-        model.Append(HistoryText(HistoryPieces(Line(next++))));
-    model.Cap = total;
-    QApplication::processEvents();
+    fill(total);
     run.Large = Timed(TimedCount, add);
     run.InView = NewestLineInView(*view) && model.rowCount() == total;
     return run;
@@ -249,9 +258,9 @@ int main(int argc, char** argv) {
     std::printf("per line, us of CPU and clock        history view        QListView\n");
     PrintRow("window, lines 1 to 1000", window.First, windowRef.First);
     PrintRow(("window, 1000 lines at " + at).constData(), window.Large, windowRef.Large);
-    PrintRow("capped list, lines 1 to 1000", capped.First, cappedRef.First);
-    PrintRow(("capped list, 1000 lines at " + at).constData(), capped.Large, cappedRef.Large);
-    std::printf("  at %d / first 1000, CPU:   window %.2f, capped %.2f;  %.2f, %.2f\n", total,
+    PrintRow("capped at 1000, 1000 lines", capped.First, cappedRef.First);
+    PrintRow(("capped at " + at + ", 1000 lines").constData(), capped.Large, cappedRef.Large);
+    std::printf("  %d against 1000, CPU:     window %.2f, capped %.2f;  %.2f, %.2f\n", total,
                 window.Large.Cpu / window.First.Cpu, capped.Large.Cpu / capped.First.Cpu,
                 windowRef.Large.Cpu / windowRef.First.Cpu,
                 cappedRef.Large.Cpu / cappedRef.First.Cpu);

@@ -114,6 +114,8 @@ int THistoryListView::verticalOffset() const {
 }
 
 void THistoryListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // After a font change, in the new rows' height and scroll range.
+    executeDelayedItemsLayout();
     const int height = RowHeight();
     if (!index.isValid() || index.parent() != rootIndex() || height <= 0)
         return;
