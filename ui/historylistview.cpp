@@ -1,9 +1,13 @@
 #include "historylistview.h"
 #include "fitwidgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +65,336 @@ void THistoryListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && OnDoubleClick)
         OnDoubleClick();
+}
+
+int THistoryListView::RowCount() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int THistoryListView::RowHeight() const {
+    if (FRowHeight <= 0 && RowCount() > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex first = model()->index(0, 0, rootIndex());
+        FRowHeight = std::max(1, itemDelegateForIndex(first)->sizeHint(option, first).height());
+    }
+    return FRowHeight;
+}
+
+int THistoryListView::RowsPerPage() const {
+    const int height = RowHeight();
+    return height > 0 ? std::max(1, viewport()->height() / height) : 1;
+}
+
+QRect THistoryListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() ||
+        index.column() != 0)
+        return {};
+    const int height = RowHeight();
+    return {0, index.row() * height - verticalOffset(), viewport()->width(), height};
+}
+
+QModelIndex THistoryListView::indexAt(const QPoint& point) const {
+    const int height = RowHeight();
+    if (height <= 0 || point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const int y = point.y() + verticalOffset();
+    if (y < 0 || y / height >= RowCount())
+        return {};
+    return model()->index(y / height, 0, rootIndex());
+}
+
+int THistoryListView::horizontalOffset() const {
+    return 0;
+}
+
+int THistoryListView::verticalOffset() const {
+    const int value = verticalScrollBar()->value();
+    return PerItem() ? value * RowHeight() : value;
+}
+
+void THistoryListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // After a font change, in the new rows' height and scroll range.
+    executeDelayedItemsLayout();
+    const int height = RowHeight();
+    if (!index.isValid() || index.parent() != rootIndex() || height <= 0)
+        return;
+    // The top of the viewport, in rows or in pixels as the scroll bar counts.
+    const int row = index.row();
+    const int page = PerItem() ? RowsPerPage() : viewport()->height();
+    const int top = PerItem() ? row : row * height;
+    const int bottom = PerItem() ? row - page + 1 : (row + 1) * height - page;
+    QScrollBar* bar = verticalScrollBar();
+    switch (hint) {
+    case PositionAtTop:
+        bar->setValue(top);
+        break;
+    case PositionAtBottom:
+        bar->setValue(bottom);
+        break;
+    case PositionAtCenter:
+        bar->setValue((top + bottom) / 2);
+        break;
+    case EnsureVisible:
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (bottom > bar->value())
+            bar->setValue(bottom);
+        break;
+    }
+}
+
+void THistoryListView::doItemsLayout() {
+    // No layout of its own to make: the rows' height may have changed.
+    FRowHeight = 0;
+    QAbstractItemView::doItemsLayout();
+}
+
+void THistoryListView::setModel(QAbstractItemModel* model) {
+    disconnect(FRemoved);
+    QListView::setModel(model);
+    if (model)
+        FRemoved = connect(model, &QAbstractItemModel::rowsRemoved, this,
+                           [this](const QModelIndex& parent) { RowsRemoved(parent); });
+}
+
+void THistoryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles) {
+    // Rows keep their height whatever their text: no layout, only a repaint.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void THistoryListView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    updateGeometries();
+    // Only what moved or came: an appended line below the others is painted
+    // alone, and scrolling it into view moves the pixels already there.
+    const int top = std::max(0, visualRect(model()->index(start, 0, rootIndex())).top());
+    if (top < viewport()->height())
+        viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+}
+
+void THistoryListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    const int height = RowHeight();
+    if (parent != rootIndex() || height <= 0)
+        return;
+    // The oldest lines going while the newest are in view: the scroll bar
+    // follows, so that the lines on screen neither move nor are painted again.
+    if ((end + 1) * height <= verticalOffset()) {
+        const int removed = end - start + 1;
+        FKeepPixels = true;
+        verticalScrollBar()->setValue(verticalScrollBar()->value() -
+                                      (PerItem() ? removed : removed * height));
+        FKeepPixels = false;
+    } else {
+        viewport()->update();
+    }
+}
+
+void THistoryListView::RowsRemoved(const QModelIndex& parent) {
+    if (parent == rootIndex())
+        updateGeometries();
+}
+
+void THistoryListView::updateGeometries() {
+    const int height = RowHeight();
+    const int rows = RowCount();
+    QScrollBar* bar = verticalScrollBar();
+    if (PerItem()) {
+        const int page = RowsPerPage();
+        bar->setRange(0, std::max(0, rows - page));
+        bar->setPageStep(page);
+        bar->setSingleStep(1);
+    } else {
+        const int page = viewport()->height();
+        bar->setRange(0, std::max(0, rows * height - page));
+        bar->setPageStep(page);
+        bar->setSingleStep(std::max(1, height));
+    }
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void THistoryListView::scrollContentsBy(int dx, int dy) {
+    Q_UNUSED(dx);
+    if (!FKeepPixels)
+        viewport()->scroll(0, PerItem() ? dy * RowHeight() : dy);
+}
+
+void THistoryListView::paintEvent(QPaintEvent* event) {
+    const int height = RowHeight();
+    const int rows = RowCount();
+    if (height <= 0 || rows == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const bool enabled = state & QStyle::State_Enabled;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QItemSelectionModel* selection = selectionModel();
+    const QRect area = event->rect();
+    const int offset = verticalOffset();
+    const int first = std::max(0, (area.top() + offset) / height);
+    const int last = std::min(rows - 1, (area.bottom() + offset) / height);
+    QPainter painter(viewport());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selection && selection->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled) {
+            const bool on = model()->flags(index) & Qt::ItemIsEnabled;
+            option.state.setFlag(QStyle::State_Enabled, on);
+            option.palette.setCurrentColorGroup(on ? QPalette::Normal : QPalette::Disabled);
+        }
+        if (focus && index == current)
+            option.state |= QStyle::State_HasFocus;
+        option.state.setFlag(QStyle::State_MouseOver, index == FHover);
+        option.features.setFlag(QStyleOptionViewItem::Alternate,
+                                alternatingRowColors() && row % 2 == 1);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+bool THistoryListView::viewportEvent(QEvent* event) {
+    // Which line is under the mouse, for painting it as the style does.
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove: {
+        const QModelIndex hover = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+        if (hover != FHover) {
+            viewport()->update(visualRect(FHover));
+            FHover = hover;
+            viewport()->update(visualRect(FHover));
+        }
+        break;
+    }
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        viewport()->update(visualRect(FHover));
+        FHover = QPersistentModelIndex();
+        break;
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
+}
+
+QModelIndex THistoryListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    Q_UNUSED(modifiers);
+    const int rows = RowCount();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    int row = current.row();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= RowsPerPage();
+        break;
+    case MovePageDown:
+        row += RowsPerPage();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        // One column: nothing to the side.
+        return current;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), 0, rootIndex());
+}
+
+void THistoryListView::setSelection(const QRect& rect,
+                                    QItemSelectionModel::SelectionFlags command) {
+    QItemSelection selection;
+    const int height = RowHeight();
+    const QRect lines = rect.normalized().intersected(viewport()->rect());
+    if (height > 0 && !lines.isEmpty()) {
+        const int offset = verticalOffset();
+        const int first = (lines.top() + offset) / height;
+        const int last = std::min(RowCount() - 1, (lines.bottom() + offset) / height);
+        // A click selects the one line under it, as in a list box.
+        if (first <= last)
+            selection.select(model()->index(rect.height() <= 1 ? last : first, 0, rootIndex()),
+                             model()->index(last, 0, rootIndex()));
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion THistoryListView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const int height = RowHeight();
+    for (const QItemSelectionRange& range : selection) {
+        if (range.parent() != rootIndex() || range.left() > 0)
+            continue;
+        region += QRect(0, range.top() * height - verticalOffset(), viewport()->width(),
+                        (range.bottom() - range.top() + 1) * height)
+                      .intersected(viewport()->rect());
+    }
+    return region;
+}
+
+// QListView tells assistive technologies of the current and selected line by
+// its own layout; a line's place here is its row.
+void THistoryListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+#endif
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void THistoryListView::selectionChanged(const QItemSelection& selected,
+                                        const QItemSelection& deselected) {
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        const QModelIndex added = selected.indexes().value(0);
+        if (added.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionAdd);
+            event.setChild(added.row());
+            QAccessible::updateAccessibility(&event);
+        }
+        const QModelIndex removed = deselected.indexes().value(0);
+        if (removed.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionRemove);
+            event.setChild(removed.row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+#endif
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+QSize THistoryListView::viewportSizeHint() const {
+    return {0, RowCount() * RowHeight()};
+}
+
+void THistoryListView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FRowHeight = 0;
+    QListView::changeEvent(event);
 }
 
 QSize THistoryDelegate::sizeHint(const QStyleOptionViewItem& option,

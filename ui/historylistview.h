@@ -20,6 +20,11 @@ struct THistoryLineShown {
 };
 THistoryLineShown FitHistoryLine(const THistoryPieces& line, const QFont& font, qreal width);
 
+// Every row is one line of the same height, so the view places rows by
+// arithmetic: QListView lays the whole list out again after each insertion or
+// removal, which at a hundred thousand lines costs more than the line itself.
+// It stays a QListView for the accessibility bridge, selection and keys; what
+// reads QListView's own layout is answered here instead.
 class THistoryListView : public QListView {
 public:
     explicit THistoryListView(QWidget* parent = nullptr);
@@ -28,9 +33,52 @@ public:
     // last one: the selected line is what counts, as in a list box.
     std::function<void()> OnDoubleClick;
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+    void setModel(QAbstractItemModel* model) override;
+
 protected:
     // QListView::doubleClicked fires only on a line.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+    QSize viewportSizeHint() const override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int RowCount() const;
+    // The height of every row, measured on the first one when the font or
+    // style changes (0 while the list is empty).
+    int RowHeight() const;
+    // Whole rows the viewport shows, at least one.
+    int RowsPerPage() const;
+    bool PerItem() const { return verticalScrollMode() == ScrollPerItem; }
+    void RowsRemoved(const QModelIndex& parent);
+
+    // Set while the scroll bar follows rows removed above the view: the
+    // lines on screen stay where they are.
+    bool FKeepPixels = false;
+    QMetaObject::Connection FRemoved;
+
+    mutable int FRowHeight = 0;
+    QPersistentModelIndex FHover;
 };
 
 // Paints history lines as FitHistoryLine gives them, in the room the style

@@ -187,6 +187,35 @@ def main():
 
     listener.deregister("object:text-changed:insert")
     listener.deregister("object:property-change:accessible-name")
+
+    # The lines are the list's children, each named by its text and placed
+    # inside the list, the newest selected.
+    if history:
+        lines = []
+        end = time.time() + 10
+        while time.time() < end:
+            history[0].clear_cache()
+            lines = [history[0].get_child_at_index(i)
+                     for i in range(history[0].get_child_count())]
+            lines = [line for line in lines if line is not None]
+            if any(line.get_name() == "12 + 3 = 15" for line in lines):
+                break
+            pump(0.2)
+        names = [line.get_name() for line in lines]
+        # "5/0=" writes no line.
+        check(names == ["12 + 3 = 15"], "the list's lines are %r" % names)
+        if names == ["12 + 3 = 15"]:
+            area = history[0].get_extents(Atspi.CoordType.SCREEN)
+            for line in lines:
+                box = line.get_extents(Atspi.CoordType.SCREEN)
+                check(box.height > 0 and area.x <= box.x and area.y <= box.y and
+                      box.x + box.width <= area.x + area.width and
+                      box.y + box.height <= area.y + area.height,
+                      "line %r at %r, outside the list at %r" %
+                      (line.get_name(), (box.x, box.y, box.width, box.height),
+                       (area.x, area.y, area.width, area.height)))
+            check(lines[-1].get_state_set().contains(Atspi.StateType.SELECTED),
+                  "the newest line is not selected")
     return 1 if failures else 0
 
 

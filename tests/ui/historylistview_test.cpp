@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -180,4 +182,115 @@ TEST(HistoryListView, EveryLineIsPaintedInsideTheViewport) {
             EXPECT_GT(painted, 0);
         }
     }
+}
+
+namespace {
+
+// What is on screen: the window's backing store, not a fresh paint.
+QImage OnScreen(QAbstractItemView& view) {
+    const QPoint at = view.viewport()->mapTo(view.window(), QPoint(0, 0));
+    return view.screen()
+        ->grabWindow(view.window()->winId(), at.x(), at.y(), view.viewport()->width(),
+                     view.viewport()->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Painted(QAbstractItemView& view) {
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Lines appended one by one as the window does (selected, scrolled to the
+// bottom), the oldest removed once a cap is reached: the list scrolls and
+// paints only what moved, so what is on screen must stay what a full paint
+// gives, the newest line selected at the bottom and every row where indexAt
+// finds it.
+TEST(HistoryListView, ScreenFollowsLinesAddedAndRemoved) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "reads the offscreen platform's backing store";
+    struct Case {
+        int Cap; // 0: no cap
+        QAbstractItemView::ScrollMode Mode;
+    };
+    for (const Case c :
+         {Case{0, QAbstractItemView::ScrollPerItem}, Case{20, QAbstractItemView::ScrollPerItem},
+          Case{0, QAbstractItemView::ScrollPerPixel}, Case{20, QAbstractItemView::ScrollPerPixel},
+          Case{1, QAbstractItemView::ScrollPerItem}}) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.Cap << ", mode " << c.Mode);
+        QStringListModel model;
+        // Inside a window, as in the history panel: Qt then scrolls the
+        // pixels already painted instead of painting the list again.
+        QWidget window;
+        window.resize(180, 223);
+        THistoryListView view(&window);
+        view.setVerticalScrollMode(c.Mode);
+        view.setModel(&model);
+        view.setGeometry(10, 10, 160, 203);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (int i = 1; i <= 40; ++i) {
+            if (c.Cap > 0 && model.rowCount() == c.Cap)
+                model.removeRows(0, 1);
+            const int row = model.rowCount();
+            model.insertRows(row, 1);
+            model.setData(model.index(row), QStringLiteral("%1 + 1 = %2").arg(i).arg(i + 1));
+            view.setCurrentIndex(model.index(row));
+            view.scrollTo(model.index(row), QAbstractItemView::PositionAtBottom);
+            SCOPED_TRACE(testing::Message() << "line " << i);
+            // The window is painted on the platform's next update.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return OnScreen(view) == Painted(view); }, 2000))
+                << "stale pixels on screen";
+            const QModelIndex newest = model.index(model.rowCount() - 1);
+            ASSERT_EQ(view.selectionModel()->selectedIndexes(), QModelIndexList{newest});
+            const QRect last = view.visualRect(newest);
+            EXPECT_TRUE(view.viewport()->rect().contains(last));
+            // Scrolled as far as the list goes.
+            EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+            for (int r = 0; r < model.rowCount(); ++r) {
+                const QRect rect = view.visualRect(model.index(r));
+                if (rect.intersects(view.viewport()->rect())) {
+                    EXPECT_EQ(view.indexAt(rect.center()).row(), r);
+                }
+            }
+            EXPECT_FALSE(view.indexAt(QPoint(5, last.bottom() + 1)).isValid());
+        }
+    }
+}
+
+// The keys of a list box, from the line in the middle of a long list.
+TEST(HistoryListView, KeysMoveByLinesAndPages) {
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    QStringListModel model(lines);
+    THistoryListView view;
+    view.setModel(&model);
+    view.resize(160, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const int perPage = view.viewport()->height() / view.visualRect(model.index(0)).height();
+    ASSERT_GT(perPage, 2);
+    struct Case {
+        Qt::Key Key;
+        int Row;
+    };
+    for (const Case c :
+         {Case{Qt::Key_Down, 51}, Case{Qt::Key_Up, 49}, Case{Qt::Key_Home, 0},
+          Case{Qt::Key_End, 99}, Case{Qt::Key_PageDown, 50 + perPage},
+          Case{Qt::Key_PageUp, 50 - perPage}, Case{Qt::Key_Right, 50}, Case{Qt::Key_Left, 50}}) {
+        SCOPED_TRACE(c.Key);
+        view.setCurrentIndex(model.index(50));
+        QTest::keyClick(&view, c.Key);
+        EXPECT_EQ(view.currentIndex().row(), c.Row);
+        EXPECT_EQ(view.selectionModel()->selectedIndexes(), QModelIndexList{view.currentIndex()});
+        EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(view.currentIndex())));
+    }
+    view.setCurrentIndex(model.index(99));
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentIndex().row(), 99);
+    view.setCurrentIndex(model.index(0));
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    EXPECT_EQ(view.currentIndex().row(), 0);
 }
