@@ -3,7 +3,9 @@
 # message box of Qt's own speaks Spanish down to its button (Qt's catalogue,
 # loaded from translations\ beside the exe); the save dialog of the history
 # is Windows' own, titled by the program, proposes historial.txt and saves
-# under a typed path with blanks and "ñ". Each dialog is captured alone.
+# under a typed path with blanks and "ñ". Each dialog is captured alone. The
+# program writes no registry key: Qt's dialog state (HKCU\Software\QtProject
+# by default) goes nowhere, and the last folder into calculadora.ini.
 #   bash dialogs_test.sh /path/to/calculadora.exe   (through scripts/windows/run-tests.sh)
 set -euo pipefail
 
@@ -22,6 +24,9 @@ dialog() {
     e2e_focus "$DIALOG"
 }
 
+# Qt's test programs, run in the same Wine folder, may have made it.
+QT_KEY='HKCU\Software\QtProject'
+wine reg delete "$QT_KEY" /f >/dev/null 2>&1 || true
 win_start
 MAIN=$E2E_WIN
 
@@ -59,8 +64,22 @@ e2e_wait_until 20 test -s "$SAVED" || e2e_fail "the history was not saved: $(ls 
 e2e_expect_bytes "$SAVED" "2 + 3 = 5" "the saved history"
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
 
+# 3. A dialog left with Esc, then the program closed: the dialog's state is
+# nowhere but in the settings file.
+e2e_focus "$MAIN"
+xdotool key --clearmodifiers ctrl+s
+dialog '^Guardar historial$'
+xdotool key Escape
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open after Esc"
 e2e_focus "$MAIN"
 e2e_close "$MAIN"
 e2e_wait_exit 20
 [ "$E2E_RC" = 0 ] || e2e_fail "closed: exit code $E2E_RC"
-echo "PASS: Qt's message box in Spanish, Windows' save dialog under Wine"
+if wine reg query "$QT_KEY" /s >"$E2E_TMP/reg.txt" 2>&1; then
+    e2e_fail "the program wrote $QT_KEY: $(tr -d '\r' <"$E2E_TMP/reg.txt")"
+fi
+made=$(find "$WINEPREFIX/drive_c" -iname 'QtProject*' 2>/dev/null)
+[ -z "$made" ] || e2e_fail "Qt's settings in files: $made"
+grep -q '^Carpeta=.*Caja ñandú'$'\r$' "$WIN_ROOT/Calculadora/calculadora.ini" ||
+    e2e_fail "the last folder is not in the settings: $(cat -A "$WIN_ROOT/Calculadora/calculadora.ini")"
+echo "PASS: Qt's message box in Spanish, Windows' save dialog under Wine, no registry key"
