@@ -226,10 +226,11 @@ box=$(box_of_installer)
 e2e_focus "$box"
 win_shot "$box" windows-installer-open-box
 # Windows' boxes copy their title, text and buttons with Ctrl+C.
-printf '' | xclip -selection clipboard
-xdotool key --clearmodifiers ctrl+c
-clipboard_has 'La calculadora está abierta' || e2e_wait_until 10 clipboard_has 'La calculadora está abierta' ||
-    fail "the box says [$(xclip -o -selection clipboard 2>/dev/null)]"
+box_copied() {
+    xdotool key --clearmodifiers ctrl+c
+    clipboard_has 'La calculadora está abierta'
+}
+e2e_wait_until 10 box_copied || fail "the box says [$(xclip -o -selection clipboard 2>/dev/null)]"
 clipboard_has '^Reintentar  *Cancelar *$' ||
     fail "the box's buttons are not Reintentar and Cancelar: [$(xclip -o -selection clipboard)]"
 unchanged_since "$tmp/before.txt" "the box"
