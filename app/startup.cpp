@@ -158,14 +158,6 @@ void SetUpApplication(QApplication& app) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QStringLiteral("/dev/null/calculadora"));
 #endif
-#ifdef Q_OS_WIN
-    // There the same state would go to the registry (HKCU\Software\QtProject),
-    // and the program keeps nothing outside its settings file: Qt's QSettings
-    // are INI files in a folder whose name Windows refuses.
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QStringLiteral("C:/calculadora<|>"));
-#endif
 
     // The whole program is Spanish, so Qt's dialogs are too, whatever the
     // locale.

@@ -17,6 +17,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include "winsavedialog.h"
+#endif
+
 namespace {
 
 const QString EmptyHistoryText = QStringLiteral("El historial está vacío.");
@@ -108,6 +112,18 @@ void TfrmCalc::SaveHistoryClick() {
         return;
     }
     QString path;
+#ifdef Q_OS_WIN
+    {
+        const QString& last = FOptions.FSaveFolder;
+        const std::optional<QString> asked =
+            AskSavePathWindows(this, QStringLiteral("Guardar historial"),
+                               !last.isEmpty() && QFileInfo(last).isDir() ? last : QString(),
+                               QStringLiteral("historial.txt"));
+        if (!asked)
+            return;
+        path = *asked;
+    }
+#else
     {
         QFileDialog dialog(this, QStringLiteral("Guardar historial"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -126,6 +142,7 @@ void TfrmCalc::SaveHistoryClick() {
             return;
         path = dialog.selectedFiles().first();
     }
+#endif
     const QString folder = QFileInfo(path).absolutePath();
     if (folder != FOptions.FSaveFolder) {
         FOptions.FSaveFolder = folder;

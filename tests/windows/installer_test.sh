@@ -52,7 +52,7 @@ remove_installation() {
 }
 cleanup() {
     for p in "$pid" "$holder_pid" "$setup_pid"; do
-        if [ -n "$p" ]; then kill "$p" 2>/dev/null || true; fi
+        if [ -n "$p" ]; then kill -9 "$p" 2>/dev/null || true; fi
     done
     remove_installation
     rm -rf "$tmp" "$E2E_TMP"
@@ -262,7 +262,7 @@ cp "$instdir/calculadora.ini" "$tmp/settings.ini"
 # 3. Silent, with the exe held as an older calculator without the mutex
 # holds it: exit code 2, nothing touched. Then, closed: every file replaced.
 make_older_copy
-wine "$holder" hold "$instdir_win\\calculadora.exe" >"$tmp/holder.log" 2>&1 &
+wine "$holder" "$instdir_win\\calculadora.exe" >"$tmp/holder.log" 2>&1 &
 holder_pid=$!
 e2e_wait_until 30 grep -q listo "$tmp/holder.log" || fail "the holder holds nothing"
 listing >"$tmp/before.txt"
@@ -270,7 +270,8 @@ rc=0
 wine "$setup" /S >"$tmp/setup.log" 2>&1 || rc=$?
 [ "$rc" = 2 ] || fail "a silent upgrade over a held exe ended with $rc"
 unchanged_since "$tmp/before.txt" "a silent upgrade over a held exe"
-kill "$holder_pid"
+# Wine lets a process in a wait take its time over SIGTERM.
+kill -9 "$holder_pid"
 wait "$holder_pid" 2>/dev/null || true
 holder_pid=""
 rc=0

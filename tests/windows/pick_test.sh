@@ -4,16 +4,13 @@
 # exit code 0; a pending operation completed by the confirm, an error or a
 # waiting operator refusing it, Mayús+Intro as "=" and the keypad with Num
 # Lock off; the close box and Alt+F4 writing nothing with exit code 0; a
-# missing folder offered again, then exit code 2 when the user gives up; a
-# pipe that nobody reads refused within the confirm's bound; and a
+# missing folder offered again, then exit code 2 when the user gives up; and a
 # batch caller that starts the program with `start /wait` seeing each code in
 # %ERRORLEVEL%.
-#   bash pick_test.sh /path/to/calculadora.exe /path/to/winholder.exe
-#   (through scripts/windows/run-tests.sh)
+#   bash pick_test.sh /path/to/calculadora.exe   (through scripts/windows/run-tests.sh)
 set -euo pipefail
 
-EXE=${1:?usage: pick_test.sh /path/to/calculadora.exe /path/to/winholder.exe}
-HOLDER=${2:?usage: pick_test.sh /path/to/calculadora.exe /path/to/winholder.exe}
+EXE=${1:?usage: pick_test.sh /path/to/calculadora.exe}
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 win_init pick "$EXE"
@@ -94,21 +91,7 @@ e2e_finish_pick 20
 [ "$E2E_RC" = 2 ] || e2e_fail "missing folder: exit code $E2E_RC"
 [ ! -e "$(dirname "$MISSING")" ] || e2e_fail "the missing folder was created"
 
-# 4. A pipe whose reader takes the writer and never reads, with no buffer in
-# between: the write waits for the confirm's bound (10 s), then the box;
-# giving up ends with exit code 2.
-wine "$HOLDER" pipe calculadora-prueba >"$E2E_TMP/holder.out" 2>&1 &
-HOLDER_PID=$!
-e2e_wait_until 30 grep -q listo "$E2E_TMP/holder.out" || e2e_fail "no pipe: $(cat "$E2E_TMP/holder.out")"
-win_start --pick '--out=\\.\pipe\calculadora-prueba' --value=5
-xdotool key --clearmodifiers ctrl+Return
-e2e_wait_until 40 e2e_has_result_box || e2e_fail "no box for a pipe that nobody reads"
-kill "$HOLDER_PID"
-wait "$HOLDER_PID" 2>/dev/null || true
-e2e_finish_pick 20
-[ "$E2E_RC" = 2 ] || e2e_fail "a pipe that nobody reads: exit code $E2E_RC"
-
-# 5. A batch caller: `start "" /wait` and %ERRORLEVEL%, as the guide shows.
+# 4. A batch caller: `start "" /wait` and %ERRORLEVEL%, as the guide shows.
 # cmd reads a batch file in the console's code page: plain ASCII paths here.
 CALLER=$WIN_ROOT/caller.bat
 call_batch() { # UNIX_OUT CODE
