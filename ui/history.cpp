@@ -8,6 +8,7 @@
 #include "window.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -113,7 +114,9 @@ void TfrmCalc::SaveHistoryClick() {
     }
     QString path;
 #ifdef Q_OS_WIN
-    {
+    // Qt's file dialog keeps its state in the registry: Windows' own is asked
+    // for directly, unless native dialogs are off (tests drive Qt's).
+    if (!QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs)) {
         const QString& last = FOptions.FSaveFolder;
         const std::optional<QString> asked =
             AskSavePathWindows(this, QStringLiteral("Guardar historial"),
@@ -122,8 +125,8 @@ void TfrmCalc::SaveHistoryClick() {
         if (!asked)
             return;
         path = *asked;
-    }
-#else
+    } else
+#endif
     {
         QFileDialog dialog(this, QStringLiteral("Guardar historial"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -142,7 +145,6 @@ void TfrmCalc::SaveHistoryClick() {
             return;
         path = dialog.selectedFiles().first();
     }
-#endif
     const QString folder = QFileInfo(path).absolutePath();
     if (folder != FOptions.FSaveFolder) {
         FOptions.FSaveFolder = folder;
