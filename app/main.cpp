@@ -17,6 +17,7 @@ int main(int argc, char* argv[]) {
         return *code;
     if (const std::optional<int> code = RefuseTooFewFiles())
         return *code;
+    MarkRunning();
 
     // Qt sees only the program's name: its own options (-reverse, -platform,
     // -qwindowgeometry...) are parameters like any other, and ignored.

@@ -164,6 +164,31 @@ void SetUpApplication(QApplication& app) {
     QCoreApplication::installTranslator(new TQtTextsEs(&app));
 }
 
+void MarkRunning() {
+#ifdef Q_OS_WIN
+    // The installer must not replace files under a running copy: it looks
+    // for this mutex, named after the program's folder. Several windows may
+    // run at once, so it only marks, never refuses. Held until the end.
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, folder.data(), DWORD(folder.size()));
+    if (length == 0 || length >= folder.size())
+        return;
+    folder.resize(length);
+    const std::size_t slash = folder.find_last_of(L'\\');
+    if (slash == std::wstring::npos)
+        return;
+    folder.resize(slash);
+    CharLowerBuffW(folder.data(), DWORD(folder.size()));
+    // A mutex's name takes no backslash after its namespace.
+    for (wchar_t& c : folder)
+        if (c == L'\\')
+            c = L'/';
+    const std::wstring name = L"Local\\NorvaleCalculadora:" + folder;
+    if (name.size() < MAX_PATH)
+        CreateMutexW(nullptr, FALSE, name.c_str());
+#endif
+}
+
 void SetUpProcessLimits() {
 #ifdef Q_OS_UNIX
     // The display libraries, the file dialog and the writer all open files:

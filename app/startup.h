@@ -22,6 +22,10 @@ std::optional<int> AnswerTerminalOption(const QStringList& args);
 // gives Qt's own widgets and dialogs Spanish texts.
 void SetUpApplication(QApplication& app);
 
+// On Windows, marks the program's folder as in use for its installer, which
+// then replaces nothing there; nothing elsewhere.
+void MarkRunning();
+
 // Raises the soft limit of open files to the hard one and has writes over
 // the file size limit fail instead of killing the program. Call it first.
 void SetUpProcessLimits();

@@ -8,6 +8,7 @@
 #include "window.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include "winsavedialog.h"
+#endif
 
 namespace {
 
@@ -154,6 +159,19 @@ void TfrmCalc::SaveHistoryClick() {
         return;
     }
     QString path;
+#ifdef Q_OS_WIN
+    // Qt's file dialog keeps its state in the registry: Windows' own is asked
+    // for directly, unless native dialogs are off (tests drive Qt's).
+    if (!QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs)) {
+        const std::optional<QString> asked =
+            AskSavePathWindows(this, QStringLiteral("Guardar historial"),
+                               FirstSaveFolder(FOptions.FSaveFolder),
+                               QStringLiteral("historial.txt"));
+        if (!asked)
+            return;
+        path = *asked;
+    } else
+#endif
     {
         QFileDialog dialog(this, QStringLiteral("Guardar historial"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);

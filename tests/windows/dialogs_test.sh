@@ -5,7 +5,9 @@
 # is Windows' own, titled by the program, proposes historial.txt, saves
 # under a typed path with blanks and "ñ", starts in that folder the next time
 # and, with no folder kept, in the user's Documents. Each dialog is captured
-# alone.
+# alone. The program writes no registry key: Qt's dialog state
+# (HKCU\Software\QtProject by default) goes nowhere, and the last folder into
+# calculadora.ini.
 #   bash dialogs_test.sh /path/to/calculadora.exe   (through scripts/windows/run-tests.sh)
 set -euo pipefail
 
@@ -24,6 +26,9 @@ dialog() {
     e2e_focus "$DIALOG"
 }
 
+# Qt's test programs, run in the same Wine folder, may have made it.
+QT_KEY='HKCU\Software\QtProject'
+wine reg delete "$QT_KEY" /f >/dev/null 2>&1 || true
 win_start
 MAIN=$E2E_WIN
 
@@ -79,12 +84,26 @@ e2e_wait_until 20 test -s "$FOLDER/otro.txt" ||
     e2e_fail "the second save did not start in the last folder: $(ls "$FOLDER")"
 e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
 
+# 4. A dialog left with Esc, then the program closed: the dialog's state is
+# nowhere but in the settings file.
+e2e_focus "$MAIN"
+xdotool key --clearmodifiers ctrl+s
+dialog '^Guardar historial$'
+xdotool key Escape
+e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open after Esc"
 e2e_focus "$MAIN"
 e2e_close "$MAIN"
 e2e_wait_exit 20
 [ "$E2E_RC" = 0 ] || e2e_fail "closed: exit code $E2E_RC"
+if wine reg query "$QT_KEY" /s >"$E2E_TMP/reg.txt" 2>&1; then
+    e2e_fail "the program wrote $QT_KEY: $(tr -d '\r' <"$E2E_TMP/reg.txt")"
+fi
+made=$(find "$WINEPREFIX/drive_c" -iname 'QtProject*' 2>/dev/null)
+[ -z "$made" ] || e2e_fail "Qt's settings in files: $made"
+grep -q '^Carpeta=.*Caja ñandú'$'\r$' "$WIN_ROOT/Calculadora/calculadora.ini" ||
+    e2e_fail "the last folder is not in the settings: $(cat -A "$WIN_ROOT/Calculadora/calculadora.ini")"
 
-# 4. With no folder kept, the save starts in the user's Documents, not in the
+# 5. With no folder kept, the save starts in the user's Documents, not in the
 # program's folder it was started from (Wine's Documents may be the Unix home:
 # a name of this test's own).
 rm -f "$WIN_ROOT/Calculadora/calculadora.ini"
@@ -102,4 +121,4 @@ e2e_wait_until 10 e2e_no_other_window || e2e_fail "the save dialog stayed open"
 e2e_focus "$MAIN"
 e2e_close "$MAIN"
 e2e_wait_exit 20
-echo "PASS: Qt's message box in Spanish, Windows' save dialog under Wine"
+echo "PASS: Qt's message box in Spanish, Windows' save dialog under Wine, no registry key"
