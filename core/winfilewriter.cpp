@@ -204,10 +204,50 @@ THandle CreateTemp(const QString& folder, DWORD attributes, QString& temp, DWORD
 
 // Writes a device (NUL, CON, COM1, a named pipe) as it is: no length to cut,
 // nothing to flush, nothing to replace.
+// Writes to a device opened for overlapped writes, each write waited for until
+// the deadline: a pipe whose reader takes nothing never hangs the confirm. A
+// device that ignores the flag writes at once, as before. ERROR_TIMEOUT when
+// the deadline passes.
+bool WriteAllBounded(HANDLE device, const QByteArray& bytes, const QDeadlineTimer& deadline) {
+    const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!event)
+        return false;
+    const THandle done(event);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        OVERLAPPED request{};
+        request.hEvent = done.Get();
+        DWORD written = 0;
+        if (!::WriteFile(device, data, DWORD(std::min<qsizetype>(left, 1 << 30)), &written,
+                         &request)) {
+            if (::GetLastError() != ERROR_IO_PENDING)
+                return false;
+            if (::WaitForSingleObject(done.Get(), DWORD(deadline.remainingTime())) !=
+                WAIT_OBJECT_0) {
+                ::CancelIoEx(device, &request);
+                // The request may not be left behind on the stack.
+                ::GetOverlappedResult(device, &request, &written, TRUE);
+                ::SetLastError(ERROR_TIMEOUT);
+                return false;
+            }
+            if (!::GetOverlappedResult(device, &request, &written, FALSE))
+                return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// How long a reader that takes nothing is waited for, as long as a lock is.
+constexpr int ReaderWaitMs = 10000;
+
 TSaveResult WriteDevice(const QString& path, const QByteArray& bytes) {
-    const THandle device =
-        Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (!device || !WriteAll(device.Get(), bytes))
+    const QDeadlineTimer deadline(ReaderWaitMs);
+    const THandle device = Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+    if (!device || !WriteAllBounded(device.Get(), bytes, deadline))
         return Failed(::GetLastError());
     return TSaveResult::Success();
 }
@@ -427,6 +467,7 @@ QString WindowsErrorText(unsigned long error) {
         {ERROR_BROKEN_PIPE, "Tubería rota"},
         {ERROR_NO_DATA, "Tubería rota"},
         {ERROR_PIPE_BUSY, "La tubería está ocupada"},
+        {ERROR_TIMEOUT, "El destino no ha aceptado los datos en 10 segundos"},
         {ERROR_INVALID_PARAMETER, "Argumento no válido"},
     };
     for (const TText& t : texts)

@@ -448,6 +448,25 @@ TEST_F(WinWriter, APipeIsWrittenToItsReader) {
     EXPECT_EQ(received, QByteArray("12.5\r\n"));
 }
 
+// A reader that connects and then takes nothing: the write gives up after its
+// bound, as a full pipe does on Unix, instead of hanging the confirm.
+TEST(WindowsWriter, APipeWhoseReaderTakesNothingFailsAfterItsBound) {
+    const QString name =
+        QStringLiteral("\\\\.\\pipe\\calc-stalled-%1").arg(::GetCurrentProcessId());
+    const HANDLE pipe = ::CreateNamedPipeW(Wide(name), PIPE_ACCESS_INBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    std::thread reader([&] { ::ConnectNamedPipe(pipe, nullptr); });
+    // Far more than any pipe buffers.
+    const TSaveResult saved = SaveWholeFile(name, QByteArray(64 << 20, '7'));
+    ::DisconnectNamedPipe(pipe);
+    reader.join();
+    ::CloseHandle(pipe);
+
+    EXPECT_FALSE(saved.Ok());
+    EXPECT_EQ(saved.Error(), QStringLiteral("El destino no ha aceptado los datos en 10 segundos"));
+}
+
 TEST(WindowsWriter, APipeWithoutAReaderFailsAtOnce) {
     QElapsedTimer clock;
     clock.start();

@@ -72,13 +72,13 @@ file_is "es_ES, written at once" "3,95 + 12,5 = 16,45" "100 / 3 = 33,33333333333
 e2e_quit
 start
 panel_is "es_ES, back after a close" "3,95 + 12,5 = 16,45" "100 / 3 = 33,3333333333333"
-# Shift+Tab, Space: the newest line, recalled as it shows.
-xdotool key shift+Tab space
+# Tab, Space: the newest line, recalled as it shows.
+xdotool key Tab space
 recalled() { e2e_handled && e2e_clipboard_is "33,3333333333333"; }
 e2e_wait_until 10 recalled || e2e_fail "the line read back recalls nothing"
-# Limpiar (Alt+V, L, Intro), then Ctrl+Z.
+# Limpiar (Alt+V, L), then Ctrl+Z.
 xdotool key --clearmodifiers alt+v
-xdotool key l Return
+xdotool key l
 e2e_wait_until 10 test ! -s "$KEPT" || e2e_fail "Limpiar left the file as it was"
 xdotool key --clearmodifiers ctrl+z
 file_is "Ctrl+Z after Limpiar" "3,95 + 12,5 = 16,45" "100 / 3 = 33,3333333333333"
