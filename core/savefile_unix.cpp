@@ -85,6 +85,15 @@ private:
     int FFd;
 };
 
+// openat, again when a signal cuts it short: -1 and errno on failure.
+int OpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
+    int fd;
+    do
+        fd = ::openat(folder, name, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 bool WriteAll(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -463,10 +472,7 @@ TSaveResult WriteInPlace(int folder, const QByteArray& name, const QByteArray& b
     // fails at once (ENXIO) instead of waiting for one for ever, and a reader
     // that takes nothing is waited for only so long.
     const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (folderStat ? O_NOFOLLOW : 0);
-    int fd;
-    do
-        fd = ::openat(folder, name.constData(), flags);
-    while (fd < 0 && errno == EINTR);
+    const int fd = OpenAt(folder, name.constData(), flags);
     if (fd < 0)
         return Failed(errno);
     TFd file(fd);
@@ -745,12 +751,9 @@ TSaveResult AppendPrivateLines(const QString& path, const QByteArray& lines) {
         return Failed(S_ISDIR(dest.Stat.st_mode) ? EISDIR : EINVAL);
     // No O_TRUNC and never a temporary: what is there stays, and every
     // write lands at the end, whoever else appends meanwhile.
-    int fd;
-    do
-        fd = ::openat(dest.Folder.Get(), dest.Name.constData(),
-                      O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                      0600);
-    while (fd < 0 && errno == EINTR);
+    const int fd =
+        OpenAt(dest.Folder.Get(), dest.Name.constData(),
+               O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0)
         return Failed(errno);
     TFd file(fd);
