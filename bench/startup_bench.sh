@@ -10,6 +10,9 @@
 # calculator's 660 x 480, which shows what the size alone costs; and that
 # window showing the calculator's texts in its fonts (--texts), which shows
 # what the content costs when plain Qt widgets draw it.
+# And the calculator with the history kept (Conservar historial) in a file of
+# 100,000 lines made by hand: read-only, so that no start cuts it, each start
+# reads the newest Maximo (1,000) lines of the same file.
 # Ratios are taken within each round (the programs of a round run back to
 # back, so they see the same load); the report gives the median and the
 # quartiles of those ratios.
@@ -21,8 +24,17 @@ ROUNDS=${2:-${BENCH_ROUNDS:-21}}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$HERE/bench_lib.sh"
 
+KEPT_CALC="$E2E_TMP/kept/calculadora"
+mkdir -p "${KEPT_CALC%/*}"
+cp "$CALC" "$KEPT_CALC"
+printf '[Historial]\r\nConservar=1\r\nMaximo=1000\r\n' >"${KEPT_CALC%/*}/calculadora.ini"
+awk 'BEGIN { for (i = 0; i < 100000; i++) printf "%d + 1 = %d\r\n", i, i + 1 }' \
+    >"${KEPT_CALC%/*}/calculadora-historial.txt"
+chmod a-w "${KEPT_CALC%/*}/calculadora-historial.txt"
+
 python3 "$HERE/startup_rounds.py" "$ROUNDS" \
     calculadora "$(printf %q "$CALC")" \
+    "calc., 100,000 kept" "$(printf %q "$KEPT_CALC")" \
     "bare Qt" "$(printf %q "$BARE")" \
     "bare Qt 660x480" "$(printf %q "$BARE") --size=660x480" \
     "bare Qt, calc. texts" "$(printf %q "$BARE") --size=660x480 --texts"
