@@ -6,24 +6,78 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <string>
 
-TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines) {
+namespace {
+
+QByteArray LinesBytes(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    return SaveWholeFile(path, bytes);
+    return bytes;
 }
 
-namespace {
+bool AllDigits(QStringView text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A number exactly as FormatNumber and the grouping write it under format:
+// an optional "-", digits grouped by threes with the regional separator, the
+// regional decimal separator and digits, an exponent. Read without the paste
+// reader's guesses, which cost most of a start with a long kept roll.
+std::optional<TDecimal> ReadFormatted(QStringView text, const TNumberFormat& format) {
+    std::string plain;
+    plain.reserve(size_t(text.size()));
+    if (text.startsWith(u'-')) {
+        plain += '-';
+        text = text.mid(1);
+    }
+    const qsizetype e = text.indexOf(u'E');
+    const QStringView exponent = e < 0 ? QStringView() : text.mid(e + 1);
+    const QStringView mantissa = e < 0 ? text : text.left(e);
+    const qsizetype point = format.Decimal.isEmpty() ? -1 : mantissa.indexOf(format.Decimal);
+    const QStringView whole = point < 0 ? mantissa : mantissa.left(point);
+    const QStringView fraction =
+        point < 0 ? QStringView() : mantissa.mid(point + format.Decimal.size());
+    if (point >= 0 && !AllDigits(fraction))
+        return std::nullopt;
+    const QList<QStringView> groups =
+        format.Thousands.isEmpty() ? QList<QStringView>{whole} : whole.split(format.Thousands);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QStringView group = groups[i];
+        const bool sized = groups.size() == 1 || (i == 0 ? group.size() <= 3 : group.size() == 3);
+        if (!sized || !AllDigits(group))
+            return std::nullopt;
+        plain += group.toLatin1().toStdString();
+    }
+    if (point >= 0)
+        plain += '.' + fraction.toLatin1().toStdString();
+    if (e >= 0) {
+        const QStringView digits =
+            exponent.startsWith(u'-') || exponent.startsWith(u'+') ? exponent.mid(1) : exponent;
+        if (!AllDigits(digits))
+            return std::nullopt;
+        plain += 'E' + exponent.toLatin1().toStdString();
+    }
+    TDecimal value;
+    if (!ParseNumber(plain, ".", value))
+        return std::nullopt;
+    return value;
+}
 
 // A number as a line shows it: grouped with the regional separators, in
-// exponent form, or "Error".
+// exponent form, or "Error". A line written by hand may take any form the
+// paste reader or --value= takes.
 std::optional<TDecimal> ShownNumber(const QString& text, const TNumberFormat& format) {
     if (text == QLatin1String("Error"))
         return TDecimal::NaN();
+    if (std::optional<TDecimal> value = ReadFormatted(text, format))
+        return value;
     TDecimal value;
     if (TryParseNumber(text, value, format) || ParseStartValue(text, value, format))
         return value;
@@ -72,21 +126,16 @@ QByteArray WholeLines(QByteArray bytes) {
     return bytes;
 }
 
-QByteArray LinesBytes(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 QByteArray ReadWholeLines(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? WholeLines(file.readAll()) : QByteArray();
 }
 
 } // namespace
+
+TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines) {
+    return SaveWholeFile(path, LinesBytes(lines));
+}
 
 std::optional<TCalcStep> StepFromHistoryLine(const QString& line) {
     const TNumberFormat format = TNumberFormat::Current();

@@ -80,7 +80,7 @@ void TfrmCalc::AddHistory(const TCalcStep& step) {
     if (FOptions.FKeepHistory) {
         // At once, so that a close or a crash loses nothing written; a file
         // that cannot be written leaves the line in the panel alone.
-        (void)FKeptHistory->Append({FHistoryModel->Lines().last()});
+        (void)FKeptHistory->Append({FHistoryModel->Line(FHistoryModel->rowCount() - 1)});
         FHistoryModel->KeepNewest(FOptions.FHistoryMax);
     }
     SelectLastLine();
@@ -163,10 +163,9 @@ void TfrmCalc::SaveHistoryClick() {
     // Qt's file dialog keeps its state in the registry: Windows' own is asked
     // for directly, unless native dialogs are off (tests drive Qt's).
     if (!QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs)) {
-        const std::optional<QString> asked =
-            AskSavePathWindows(this, QStringLiteral("Guardar historial"),
-                               FirstSaveFolder(FOptions.FSaveFolder),
-                               QStringLiteral("historial.txt"));
+        const std::optional<QString> asked = AskSavePathWindows(
+            this, QStringLiteral("Guardar historial"), FirstSaveFolder(FOptions.FSaveFolder),
+            QStringLiteral("historial.txt"));
         if (!asked)
             return;
         path = *asked;

@@ -39,7 +39,7 @@ public:
         if (!index.isValid() || index.row() >= FLines.size())
             return {};
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return FLines.at(index.row());
+            return Line(index.row());
         return {};
     }
 
@@ -50,16 +50,15 @@ public:
         FLines.append(HistoryText(HistoryPieces(step)));
         endInsertRows();
     }
-    // Lines read back from the kept file, at once.
+    // Lines read back from the kept file, at once. Their texts are made when
+    // first wanted: a start with a long kept roll formats only what it shows.
     void AppendSteps(const QList<TCalcStep>& steps) {
         if (steps.isEmpty())
             return;
         const int row = int(FLines.size());
         beginInsertRows(QModelIndex(), row, row + int(steps.size()) - 1);
-        for (const TCalcStep& step : steps) {
-            FSteps.append(step);
-            FLines.append(HistoryText(HistoryPieces(step)));
-        }
+        FSteps.append(steps);
+        FLines.resize(FLines.size() + steps.size());
         endInsertRows();
     }
     // Drops the oldest rows beyond count.
@@ -93,10 +92,21 @@ public:
         FLines = std::move(rows.Lines);
         endResetModel();
     }
-    const QStringList& Lines() const { return FLines; }
+    const QString& Line(int row) const {
+        QString& line = FLines[row];
+        if (line.isNull())
+            line = HistoryText(HistoryPieces(FSteps.at(row)));
+        return line;
+    }
+    const QStringList& Lines() const {
+        for (int row = 0; row < FLines.size(); ++row)
+            Line(row);
+        return FLines;
+    }
     const TCalcStep& Step(int row) const { return FSteps.at(row); }
 
 private:
     QList<TCalcStep> FSteps;
-    QStringList FLines;
+    // Null for a text not made yet.
+    mutable QStringList FLines;
 };
