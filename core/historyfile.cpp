@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -84,29 +83,6 @@ std::optional<TDecimal> ShownNumber(const QString& text, const TNumberFormat& fo
     return std::nullopt;
 }
 
-// Each form of StepPieces, numbers as runs without an ASCII blank (no
-// regional separator is one).
-struct TLineForm {
-    QRegularExpression Pattern;
-    TStepKind Kind;
-};
-
-const std::array<TLineForm, 9>& LineForms() {
-    static const QString N = QStringLiteral("([^ ]+)");
-    static const std::array<TLineForm, 9> forms = {{
-        {QRegularExpression(QStringLiteral("^%1 ([-+*/]) %1 = %1$").arg(N)), skOperation},
-        {QRegularExpression(QStringLiteral("^%1 % = %1$").arg(N)), skPercent},
-        {QRegularExpression(QStringLiteral("^raíz\\(%1\\) = %1$").arg(N)), skSquareRoot},
-        {QRegularExpression(QStringLiteral("^sqr\\(%1\\) = %1$").arg(N)), skSquare},
-        {QRegularExpression(QStringLiteral("^1/\\(%1\\) = %1$").arg(N)), skReciprocal},
-        {QRegularExpression(QStringLiteral("^MS %1 \\(memoria %1\\)$").arg(N)), skMemoryStore},
-        {QRegularExpression(QStringLiteral("^M\\+ %1 \\(memoria %1\\)$").arg(N)), skMemoryAdd},
-        {QRegularExpression(QStringLiteral("^M- %1 \\(memoria %1\\)$").arg(N)), skMemorySubtract},
-        {QRegularExpression(QStringLiteral("^MC \\(memoria %1\\)$").arg(N)), skMemoryClear},
-    }};
-    return forms;
-}
-
 TCalcOp OpOfSymbol(QChar symbol) {
     switch (symbol.unicode()) {
     case '+':
@@ -137,34 +113,62 @@ TSaveResult WriteHistoryFile(const QString& path, const QStringList& lines) {
     return SaveWholeFile(path, LinesBytes(lines));
 }
 
+// Each form of StepPieces is told by its words, split at ASCII blanks (no
+// number has one: no regional separator is one).
 std::optional<TCalcStep> StepFromHistoryLine(const QString& line) {
-    const TNumberFormat format = TNumberFormat::Current();
-    for (const TLineForm& form : LineForms()) {
-        const QRegularExpressionMatch match = form.Pattern.match(line);
-        if (!match.hasMatch())
-            continue;
-        QStringList texts = match.capturedTexts().mid(1);
-        TCalcStep step;
-        step.Kind = form.Kind;
-        if (form.Kind == skOperation)
-            step.Op = OpOfSymbol(texts.takeAt(1).at(0));
-        std::array<TDecimal, 3> numbers;
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            const std::optional<TDecimal> value = ShownNumber(texts[i], format);
-            if (!value)
-                return std::nullopt;
-            numbers[size_t(i)] = *value;
-        }
-        // The last number is the result (or the memory after the key); the
-        // one before it the operand; an operation's first its left side.
-        step.Result = numbers[size_t(texts.size() - 1)];
-        if (texts.size() >= 2)
-            step.Operand = numbers[size_t(texts.size() - 2)];
-        if (texts.size() == 3)
-            step.Left = numbers[0];
-        return step;
+    const QList<QStringView> words = QStringView(line).split(u' ');
+    const qsizetype n = words.size();
+    TCalcStep step;
+    // The line's numbers in order: an operation's left side, the operand,
+    // and last the result (or the memory after the key).
+    QList<QStringView> numbers;
+    const auto memory = [&](qsizetype at) {
+        return words[at] == u"(memoria" && words[at + 1].endsWith(u')');
+    };
+    if (n == 5 && words[3] == u"=" && words[1].size() == 1 &&
+        QStringView(u"+-*/").contains(words[1][0])) {
+        step.Kind = skOperation;
+        step.Op = OpOfSymbol(words[1][0]);
+        numbers = {words[0], words[2], words[4]};
+    } else if (n == 4 && words[1] == u"%" && words[2] == u"=") {
+        step.Kind = skPercent;
+        numbers = {words[0], words[3]};
+    } else if (n == 4 && memory(2) &&
+               (words[0] == u"MS" || words[0] == u"M+" || words[0] == u"M-")) {
+        step.Kind = words[0] == u"MS"   ? skMemoryStore
+                    : words[0] == u"M+" ? skMemoryAdd
+                                        : skMemorySubtract;
+        numbers = {words[1], words[3].chopped(1)};
+    } else if (n == 3 && words[0] == u"MC" && memory(1)) {
+        step.Kind = skMemoryClear;
+        numbers = {words[2].chopped(1)};
+    } else if (n == 3 && words[1] == u"=" && words[0].endsWith(u')')) {
+        static const struct {
+            QStringView Opening;
+            TStepKind Kind;
+        } functions[] = {{u"raíz(", skSquareRoot}, {u"sqr(", skSquare}, {u"1/(", skReciprocal}};
+        for (const auto& f : functions)
+            if (words[0].startsWith(f.Opening)) {
+                step.Kind = f.Kind;
+                numbers = {words[0].mid(f.Opening.size()).chopped(1), words[2]};
+            }
     }
-    return std::nullopt;
+    if (numbers.isEmpty())
+        return std::nullopt;
+    const TNumberFormat format = TNumberFormat::Current();
+    std::array<TDecimal, 3> values;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const std::optional<TDecimal> value = ShownNumber(numbers[i].toString(), format);
+        if (!value)
+            return std::nullopt;
+        values[size_t(i)] = *value;
+    }
+    step.Result = values[size_t(numbers.size() - 1)];
+    if (numbers.size() >= 2)
+        step.Operand = values[size_t(numbers.size() - 2)];
+    if (numbers.size() == 3)
+        step.Left = values[0];
+    return step;
 }
 
 QString KeptHistoryPath(const QString& settingsPath) {
