@@ -47,6 +47,8 @@
 #   e2e_display_is TEXT WHAT  the display, copied with Ctrl+C, reads TEXT, or fails
 #   e2e_dump NAME         the whole screen as $E2E_TMP/NAME.xwd
 #   e2e_keep NAME AS      that dump as AS.png in the artifacts folder (if it converts)
+#   e2e_about_whole XWD W H  why an About box dump of W x H cuts its contact
+#                         lines or runs them into its button; nothing when whole
 #   e2e_has_line FILE TEXT  FILE holds the line TEXT ended by CR LF
 #   e2e_expect_bytes FILE TEXT WHAT  FILE holds exactly TEXT and CR LF, or fails
 #   e2e_expect_lines FILE WHAT LINE..  FILE holds exactly the LINEs, each ended by
@@ -370,6 +372,29 @@ e2e_describe() {
         echo "window $win: pid $(xdotool getwindowpid "$win" 2>&1) '$(xdotool getwindowname "$win" 2>&1)'"
     done
     e2e_screenshot "stuck-$1"
+}
+
+# e2e_about_whole XWD WIDTH HEIGHT: why the About box's dump XWD (WIDTH x
+# HEIGHT) does not show its contact lines whole, or nothing. The last rows of
+# ink in its lower half are the two web addresses (both with a tall letter
+# and a "p"), then the button's frame: the last line as tall as the one above
+# it, and clear of the button.
+e2e_about_whole() {
+    local lines top1 bottom1 top2 bottom2 button_top h1 h2
+    mapfile -t lines < <(python3 "$E2E_HERE/screen_ink.py" "$1" lines 0 $(($3 / 2)) "$2" $(($3 / 2)))
+    if [ "${#lines[@]}" -lt 3 ]; then
+        echo "${#lines[@]} lines of ink in the lower half: ${lines[*]}"
+        return
+    fi
+    read -r _ top1 bottom1 <<<"${lines[-3]}"
+    read -r _ top2 bottom2 <<<"${lines[-2]}"
+    read -r _ button_top _ <<<"${lines[-1]}"
+    h1=$((bottom1 - top1)) h2=$((bottom2 - top2))
+    if [ $((h1 - h2)) -gt 1 ] || [ $((h2 - h1)) -gt 1 ]; then
+        echo "the last line is cut: $h2 px of ink, the line above $h1 px (${lines[*]})"
+    elif [ $((button_top - bottom2)) -lt 4 ]; then
+        echo "the last line runs into the button (${lines[*]})"
+    fi
 }
 
 # Window geometry as WIN_X WIN_Y WIN_W WIN_H.

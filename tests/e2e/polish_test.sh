@@ -113,9 +113,7 @@ recalled=$(e2e_clipboard)
 highlight_top after-space
 e2e_quit
 
-# --- The About box at twice the scale: its contact lines whole. The last
-# rows of ink are the two web addresses (both with a tall letter and a "p"),
-# then the button's frame.
+# --- The About box at twice the scale: its contact lines whole.
 e2e_start env QT_SCALE_FACTOR=2 "$CALC"
 xdotool key --clearmodifiers alt+y a
 e2e_wait_until 20 e2e_has_other_window '^Acerca de' || fail "no About box"
@@ -124,15 +122,8 @@ e2e_focus "$about" "the About box"
 e2e_geometry "$about"
 xwd -id "$about" -silent >"$E2E_TMP/about.xwd" || fail "no capture of the About box"
 e2e_keep about polish-about-2x
-mapfile -t lines < <(python3 "$HERE/screen_ink.py" "$E2E_TMP/about.xwd" lines 0 $((WIN_H / 2)) "$WIN_W" $((WIN_H / 2)))
-[ "${#lines[@]}" -ge 3 ] || fail "the About box's lower half holds ${#lines[@]} lines of ink: ${lines[*]}"
-read -r _ top1 bottom1 <<<"${lines[-3]}"
-read -r _ top2 bottom2 <<<"${lines[-2]}"
-read -r _ button_top _ <<<"${lines[-1]}"
-h1=$((bottom1 - top1)) h2=$((bottom2 - top2))
-[ $((h1 - h2)) -le 1 ] && [ $((h2 - h1)) -le 1 ] ||
-    fail "the About box's last line is cut: ${h2} px of ink, the line above ${h1} px (${lines[*]})"
-[ $((button_top - bottom2)) -ge 4 ] || fail "the About box's last line runs into its button (${lines[*]})"
+why=$(e2e_about_whole "$E2E_TMP/about.xwd" "$WIN_W" "$WIN_H")
+[ -z "$why" ] || fail "the About box at twice the scale: $why"
 xdotool key Escape
 e2e_wait_until 10 e2e_no_other_window || fail "the About box stayed open"
 e2e_focus "$E2E_WIN"

@@ -29,20 +29,8 @@ for dpi in 96 192; do
     e2e_focus "$about" "the About box"
     win_shot "$about" "windows-about-$dpi"
     e2e_geometry "$about"
-    # The lower half: the contact lines, then the button (its frame a run of
-    # ink of its own).
-    mapfile -t lines < <(python3 "$HERE/../e2e/screen_ink.py" "$E2E_TMP/shot.xwd" lines \
-        0 $((WIN_H / 2)) "$WIN_W" $((WIN_H / 2)))
-    echo "$dpi dpi, ${WIN_W}x$WIN_H: ${lines[*]}"
-    [ "${#lines[@]}" -ge 3 ] || e2e_fail "$dpi dpi: ${#lines[@]} lines of ink in the lower half"
-    read -r _ top1 bottom1 <<<"${lines[-3]}"
-    read -r _ top2 bottom2 <<<"${lines[-2]}"
-    read -r _ button_top _ <<<"${lines[-1]}"
-    h1=$((bottom1 - top1)) h2=$((bottom2 - top2))
-    [ $((h1 - h2)) -le 1 ] && [ $((h2 - h1)) -le 1 ] ||
-        e2e_fail "$dpi dpi: the last line is cut: $h2 px of ink, the line above $h1 px (${lines[*]})"
-    [ $((button_top - bottom2)) -ge 4 ] ||
-        e2e_fail "$dpi dpi: the last line runs into the button (${lines[*]})"
+    why=$(e2e_about_whole "$E2E_TMP/shot.xwd" "$WIN_W" "$WIN_H")
+    [ -z "$why" ] || e2e_fail "$dpi dpi, ${WIN_W}x$WIN_H: $why"
     xdotool key Escape
     e2e_wait_until 10 e2e_no_other_window || e2e_fail "$dpi dpi: the About box stayed open"
     e2e_focus "$E2E_WIN"
